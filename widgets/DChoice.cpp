@@ -6,7 +6,8 @@ namespace dshared
 {
 
 DChoice::DChoice (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                  const juce::String& caption, juce::LookAndFeel* lookAndFeelToUse, const juce::String& tooltip)
+                  const juce::String& caption, juce::LookAndFeel* lookAndFeelToUse,
+                  const juce::String& tooltip)
     : label ({}, caption)
 {
     const juce::String tooltipText = tooltip.isNotEmpty() ? tooltip : caption;
@@ -24,7 +25,8 @@ DChoice::DChoice (juce::AudioProcessorValueTreeState& state, const juce::String&
     box.setTooltip (tooltipText);
     addAndMakeVisible (box);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, parameterID, box);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, parameterID, box);
 
     label.setFont (makeFont (11.0f, "Bold"));
     label.setJustificationType (juce::Justification::centred);
@@ -43,7 +45,8 @@ void DChoice::resized()
 
     label.setBounds (bounds.removeFromTop (captionHeight));
     // Two pixels off the box's top and bottom, never a negative height on a very short widget.
-    box.setBounds (bounds.getX(), bounds.getY() + 2, bounds.getWidth(), juce::jmax (0, bounds.getHeight() - 4));
+    box.setBounds (bounds.getX(), bounds.getY() + 2, bounds.getWidth(),
+                   juce::jmax (0, bounds.getHeight() - 4));
 }
 
 } // namespace dshared

@@ -19,7 +19,8 @@ DKnob::DKnob (juce::AudioProcessorValueTreeState& state, const juce::String& par
     addAndMakeVisible (slider);
 
     // The attachment hands the slider the parameter's range, value, value texts and default.
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
 
     label.setText (caption, juce::dontSendNotification);
     label.setFont (makeFont (11.0f, "Bold"));

@@ -17,8 +17,8 @@ class DKnob : public juce::Component
 {
 public:
     /** An empty tooltip makes the caption serve as tooltip and help text. */
-    DKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, const juce::String& caption,
-           juce::LookAndFeel* lookAndFeelToUse, const juce::String& tooltip);
+    DKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+           const juce::String& caption, juce::LookAndFeel* lookAndFeelToUse, const juce::String& tooltip);
     ~DKnob() override;
 
     void resized() override;

@@ -28,26 +28,28 @@ DLookAndFeel::DLookAndFeel (const Palette& palette)
 DLookAndFeel::~DLookAndFeel() = default;
 
 void DLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                     float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                                     juce::Slider& slider)
+                                     float sliderPosProportional, float rotaryStartAngle,
+                                     float rotaryEndAngle, juce::Slider& slider)
 {
     const float radius = 0.34f * (float) juce::jmin (width, height);
     const float centreX = (float) x + 0.5f * (float) width;
     const float centreY = (float) y + 0.5f * (float) height;
     const float angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
-    // withAlpha replaces the colour's own alpha, so a disabled knob looks the same whatever the palette's alpha.
+    // withAlpha replaces the colour's own alpha: a disabled knob looks the same whatever the palette says.
     const float alpha = slider.isEnabled() ? 1.0f : 0.35f;
 
     const juce::PathStrokeType stroke (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     // Colours are looked up on the slider without inheriting, so a colour set on one slider wins for it only.
     juce::Path backgroundArc;
-    backgroundArc.addCentredArc (centreX, centreY, radius, radius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
+    backgroundArc.addCentredArc (centreX, centreY, radius, radius, 0.0f, rotaryStartAngle, rotaryEndAngle,
+                                 true);
     g.setColour (slider.findColour (juce::Slider::rotarySliderOutlineColourId, false).withAlpha (alpha));
     g.strokePath (backgroundArc, stroke);
 
-    const juce::Colour fill = slider.findColour (juce::Slider::rotarySliderFillColourId, false).withAlpha (alpha);
+    const juce::Colour fill =
+        slider.findColour (juce::Slider::rotarySliderFillColourId, false).withAlpha (alpha);
 
     juce::Path valueArc;
     valueArc.addCentredArc (centreX, centreY, radius, radius, 0.0f, rotaryStartAngle, angle, true);
