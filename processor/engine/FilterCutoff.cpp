@@ -1,0 +1,41 @@
+#include "FilterCutoff.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+}
+
+float filterCutoff (float cutoff, float freqHz, float keyTrack, float envLevel, float envAmount,
+                    float cutoffMod, float sampleRate)
+{
+    const float e = std::log2 (freqHz / 440.0f) * keyTrack + envLevel * envAmount * 4.0f + cutoffMod * 24.0f;
+    float fc = cutoff * std::pow (2.0f, e);
+
+    const float hi = 0.49f * sampleRate;
+
+    // Written so that a cutoff that is not a number lands on the floor rather than reaching a filter.
+    if (fc > hi)
+        fc = hi;
+    else if (! (fc >= 20.0f))
+        fc = 20.0f;
+
+    return fc;
+}
+
+float filterCoefficient (float fc, float sampleRate)
+{
+    return std::tan (((fc * twoPi) / sampleRate) * 0.5f);
+}
+
+float filterResonance (float resonance)
+{
+    if (resonance > 0.95f)
+        return 0.95f;
+
+    if (resonance < 0.0f)
+        return 0.0f;
+
+    return resonance;
+}

@@ -1,0 +1,43 @@
+#include "Lfo.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+}
+
+void Lfo::prepare (float newSampleRate)
+{
+    sampleRate = newSampleRate;
+    phaseInc = rateHz * twoPi / sampleRate;
+}
+
+void Lfo::setRate (float newRateHz)
+{
+    rateHz = newRateHz;
+    phaseInc = rateHz * twoPi / sampleRate;
+}
+
+void Lfo::restart()
+{
+    delayRemaining = delay;
+    phase = 0.0f;
+}
+
+float Lfo::step()
+{
+    if (delayRemaining > 0.0f)
+    {
+        delayRemaining = delayRemaining - 1.0f / sampleRate;
+        return 0.0f;
+    }
+
+    const float v = std::sin (phase);
+    phase = phase + phaseInc;
+
+    if (phase > twoPi)
+        phase = phase - twoPi;
+
+    return v * depth;
+}

@@ -1,0 +1,78 @@
+#include "StereoChorus.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+}
+
+void StereoChorus::prepare (float newSampleRate)
+{
+    sampleRate = newSampleRate;
+    const auto n = static_cast<std::size_t> (4 + static_cast<std::int32_t> (sampleRate * 0.04f));
+
+    if (buffer.size() != n)
+    {
+        buffer.assign (n, 0.0f);
+        writeIndex = 0;
+    }
+
+    for (auto& sample : buffer)
+        sample = 0.0f;
+}
+
+void StereoChorus::processSample (float x, float rate, float depth, float mix, float& left, float& right)
+{
+    if (buffer.empty())
+    {
+        left = x;
+        right = x;
+        return;
+    }
+
+    const auto n = static_cast<std::int32_t> (buffer.size());
+    buffer[static_cast<std::size_t> (writeIndex)] = x;
+
+    phaseL = phaseL + (rate * twoPi) / sampleRate;
+    phaseR = phaseR + (rate * twoPi * 1.3f) / sampleRate;
+
+    if (phaseL > twoPi)
+        phaseL = phaseL - twoPi;
+
+    if (phaseR > twoPi)
+        phaseR = phaseR - twoPi;
+
+    const float base = sampleRate * 0.012f;
+    const float swing = (sampleRate * depth) * 0.5f;
+
+    const float delayL = (std::sin (phaseL) + 1.0f) * swing + base;
+    const float wetL = readInterpolated (delayL, n);
+    left = (wetL - x) * mix + x;
+
+    const float delayR = (std::sin (phaseR) + 1.0f) * swing + base;
+    const float wetR = readInterpolated (delayR, n);
+
+    writeIndex = (writeIndex + 1) % n;
+    right = (wetR - x) * mix + x;
+}
+
+float StereoChorus::readInterpolated (float delay, std::int32_t n) const
+{
+    const auto size = static_cast<float> (n);
+    float pos = static_cast<float> (writeIndex) - delay;
+
+    while (pos < 0.0f)
+        pos = pos + size;
+
+    // A delay a hair above a whole number of samples can round pos + n up to exactly n; that point is
+    // the start of the ring, not one past its end.
+    if (pos >= size)
+        pos = 0.0f;
+
+    const std::int32_t i0 = static_cast<std::int32_t> (pos) % n;
+    const std::int32_t i1 = (i0 + 1) % n;
+    const float a = buffer[static_cast<std::size_t> (i0)];
+    const float b = buffer[static_cast<std::size_t> (i1)];
+    return (b - a) * (pos - static_cast<float> (i0)) + a;
+}
