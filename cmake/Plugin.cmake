@@ -54,7 +54,7 @@ target_link_libraries (Vexlor
         vexlor_warnings
     PUBLIC
         vexlor_engine
-        juce::juce_recommended_config_flags
+        juce::juce_recommended_config_flags)
 
 # Test programs link the shared code and see the same JUCE headers and settings it was built with.
 function (vexlor_link_shared_code target)

@@ -5,7 +5,7 @@
 namespace
 {
 // See Ladder24State: the explicit stages need g < 2, and the coefficient is held below that.
-constexpr float maxG = 1.8f;
+constexpr float maxG = 1.5f;
 } // namespace
 
 float Ladder12State::process (float x, float gIn, float r)

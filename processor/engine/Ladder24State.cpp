@@ -7,7 +7,7 @@ namespace
 // An explicit one-pole step with coefficient g is stable only for g < 2; near 2 it rings at the
 // Nyquist frequency with a gain of g / (2 - g) per stage. Above this limit (cutoffs beyond about
 // 0.34 x sampleRate) the coefficient is held here, which keeps the four stages' gain bounded.
-constexpr float maxG = 1.8f;
+constexpr float maxG = 1.5f;
 } // namespace
 
 float Ladder24State::process (float x, float gIn, float r)
