@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ModSlot.h"
+
+#include <array>
+
+// The four-slot modulation matrix, evaluated per active voice and sample: each slot routes one
+// source, scaled by its amount, to one destination, and slots with the same destination add up.
+struct ModulationMatrix
+{
+    // Choice indices of the slots' source parameters.
+    enum Source
+    {
+        sourceOff = 0,
+        sourceLfo1 = 1,
+        sourceLfo2 = 2,
+        sourceAmpEnv = 3,
+        sourceFiltEnv = 4,
+        sourceVelocity = 5,
+        sourceKeytrack = 6,
+        sourceModWheel = 7
+    };
+
+    // Choice indices of the slots' destination parameters.
+    enum Destination
+    {
+        destinationOff = 0,
+        destinationPitch = 1,
+        destinationCutoff = 2,
+        destinationPulseWidth = 3,
+        destinationOscMix = 4,
+        destinationResonance = 5,
+        destinationDrive = 6,
+        destinationFiltEnvAmount = 7
+    };
+
+    // The sources' values for one voice at one sample.
+    struct Sources
+    {
+        float lfo1 = 0.0f;
+        float lfo2 = 0.0f;
+        float ampEnv = 0.0f;   // the amplitude envelope's level after this sample's step
+        float filtEnv = 0.0f;  // the filter envelope's level after this sample's step
+        float velocity = 0.0f;
+        float keytrack = 0.0f; // see keytrackValue
+        float modWheel = 0.0f; // no controller reaches the engine yet
+    };
+
+    // The sums the oscillator and filter stages take.
+    struct Sums
+    {
+        float pitchMod = 0.0f;  // octaves
+        float cutoffMod = 0.0f; // unscaled: the filter turns one unit into 24 octaves
+        float pwMod = 0.0f;     // added to both pulse widths
+    };
+
+    // Linear in frequency: 0 at 220 Hz, 1 at 440 Hz, 3 at 880 Hz.
+    static float keytrackValue (float freqHz) noexcept { return (freqHz - 220.0f) / 220.0f; }
+
+    static Sums evaluate (const std::array<ModSlot, 4>& slots, const Sources& sources) noexcept;
+};

@@ -1,0 +1,109 @@
+#include "Voice.h"
+#include "Waveforms.h"
+
+#include <cmath>
+
+namespace
+{
+// The pitch modulation is kept within 16 octaves either way: that already carries any note past the
+// Nyquist frequency or below hearing, and the phase increments stay finite whatever the matrix sums.
+constexpr float maxPitchModOctaves = 16.0f;
+
+float pitchFactor (float pitchMod) noexcept
+{
+    if (pitchMod == 0.0f)
+        return 1.0f;
+
+    const float octaves = pitchMod > maxPitchModOctaves    ? maxPitchModOctaves
+                          : pitchMod < -maxPitchModOctaves ? -maxPitchModOctaves
+                                                           : pitchMod;
+    return std::pow (2.0f, octaves);
+}
+
+float clampedWidth (float width) noexcept
+{
+    return width < 0.0f ? 0.0f : (width > 1.0f ? 1.0f : width);
+}
+
+float waveform (std::int32_t type, float phase, float inc, float width, NoiseGenerator& noise) noexcept
+{
+    switch (type)
+    {
+        case Waveforms::saw:
+            return Waveforms::polyBlepSaw (phase, inc);
+        case Waveforms::square:
+        case Waveforms::pwm:
+            return Waveforms::polyBlepPulse (phase, inc, width);
+        case Waveforms::triangle:
+            return Waveforms::polyBlampTriangle (phase, inc);
+        case Waveforms::sine:
+            return std::sin (phase);
+        case Waveforms::supersaw:
+            return Waveforms::polyBlepSawBank (phase, inc, 0.0f, 0.0f, 1);
+        case Waveforms::noise:
+            return noise.whiteNoise();
+        default:
+            return 0.0f; // and nothing is drawn
+    }
+}
+
+// One sample's advance, brought back into 0..2pi. A single subtraction suffices below a whole cycle
+// per sample; an increment of 2pi or more (the top notes with a large pitch offset or modulation)
+// needs the full remainder.
+float advanced (float phase, float inc) noexcept
+{
+    phase = phase + inc;
+
+    if (phase > Waveforms::twoPi)
+    {
+        phase = phase - Waveforms::twoPi;
+
+        if (phase > Waveforms::twoPi)
+            phase = std::fmod (phase, Waveforms::twoPi);
+    }
+
+    return phase;
+}
+} // namespace
+
+float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float pwMod,
+                               NoiseGenerator& noise) noexcept
+{
+    const std::int32_t n = unisonCount < 1 ? 1 : (unisonCount > 7 ? 7 : unisonCount);
+    const float c = static_cast<float> (n - 1) * 0.5f;
+
+    // The phases really advance by these, so the band-limiting widths follow them too.
+    const float pitch = pitchFactor (pitchMod);
+    const float step1 = inc1 * pitch;
+    const float step2 = inc2 * pitch;
+    const float subStep = subInc * pitch;
+
+    const float width1 = clampedWidth (pulseWidth1 + pwMod);
+    const float width2 = clampedWidth (pulseWidth2 + pwMod);
+
+    // The sub takes no unison offset or spread, so it is the same in every copy.
+    const float sub = Waveforms::polyBlepPulse (subPhase, subStep, 0.5f) * params.subMix;
+    float sum = 0.0f;
+
+    for (std::int32_t u = 0; u < n; ++u)
+    {
+        const auto uf = static_cast<float> (u);
+        const float offset = (uf * unisonSpread) * 0.01f;
+        const float m = (uf - c) * unisonDetune + 1.0f;
+
+        // Draw order matters for the shared noise sequence: oscillator 1, oscillator 2, the noise.
+        const float o1 = waveform (params.osc1Type, phase1 + offset, m * step1, width1, noise);
+        const float o2 = waveform (params.osc2Type, phase2 + offset, m * step2, width2, noise);
+        const float noiseValue = noise.whiteNoise() * params.noiseMix;
+
+        sum = sum + ((((1.0f - params.oscMix) * o1 + params.oscMix * o2) + sub) + noiseValue);
+    }
+
+    const float x = sum / static_cast<float> (n);
+
+    phase1 = advanced (phase1, step1);
+    phase2 = advanced (phase2, step2);
+    subPhase = advanced (subPhase, subStep);
+
+    return x;
+}
