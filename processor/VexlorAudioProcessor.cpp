@@ -1,5 +1,7 @@
 #include "VexlorAudioProcessor.h"
 
+#include "VexlorAudioEditor.h"
+
 VexlorAudioProcessor::VexlorAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -27,8 +29,8 @@ double VexlorAudioProcessor::getTailLengthSeconds() const { return 2.0; }
 bool VexlorAudioProcessor::acceptsMidi() const { return true; }
 bool VexlorAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* VexlorAudioProcessor::createEditor() { return nullptr; }
-bool VexlorAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* VexlorAudioProcessor::createEditor() { return new VexlorAudioEditor (*this); }
+bool VexlorAudioProcessor::hasEditor() const { return true; }
 
 int VexlorAudioProcessor::getNumPrograms() { return 1; }
 int VexlorAudioProcessor::getCurrentProgram() { return 0; }
