@@ -195,10 +195,7 @@ TEST (EnvelopeTypes, EachTypeRunsItsStagesWhileTheKeyIsHeld)
     for (const auto& c : cases)
     {
         Envelope env = startedEnvelope (1.0f, c.holdMs, 5.0f, c.sustain, 50.0f, 44100.0f, c.type);
-        std::vector<std::int32_t> expected { E::Attack };
-        expected.insert (expected.end(), c.stages.begin() + 1, c.stages.end());
-
-        EXPECT_EQ (stagesVisited (env, 20000), expected) << c.name;
+        EXPECT_EQ (stagesVisited (env, 20000), c.stages) << c.name;
         EXPECT_EQ (env.level, c.finalLevel) << c.name;
     }
 }
