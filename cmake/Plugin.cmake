@@ -27,6 +27,10 @@ file (GLOB VEXLOR_SHARED_SOURCES CONFIGURE_DEPENDS
 
 target_sources (Vexlor PRIVATE ${VEXLOR_SHARED_SOURCES})
 
+# Warnings for Vexlor's own files only: JUCE's module sources compile into the same target.
+set_source_files_properties (${VEXLOR_SHARED_SOURCES} PROPERTIES
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:vexlor_warnings,INTERFACE_COMPILE_OPTIONS>")
+
 target_include_directories (Vexlor PUBLIC
     "${PROJECT_SOURCE_DIR}/processor"
     "${PROJECT_SOURCE_DIR}/widgets"
@@ -51,7 +55,6 @@ target_link_libraries (Vexlor
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_gui_basics
-        vexlor_warnings
     PUBLIC
         vexlor_engine
         juce::juce_recommended_config_flags)
