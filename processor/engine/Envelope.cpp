@@ -42,7 +42,8 @@ void Envelope::configure (float attackMs, float holdMs, float decayMs, float sus
     if (hasHold)
     {
         const float samples = 1.0f / holdDec + 0.5f;
-        holdSamples = samples < 1.0f ? 1 : (samples > 2.0e9f ? 2000000000 : static_cast<std::int32_t> (samples));
+        holdSamples =
+            samples < 1.0f ? 1 : (samples > 2.0e9f ? 2000000000 : static_cast<std::int32_t> (samples));
     }
 }
 

@@ -33,7 +33,7 @@ struct Envelope
     float releaseCoef = 0.0f; // share of level removed per step in Release, at most 1
     float holdDec = 0.0f;     // per-step rate of the hold time: one over its length in samples
     float sustain = 0.7f;
-    bool hasHold = false;     // a hold time above 0.001 ms was configured
+    bool hasHold = false; // a hold time above 0.001 ms was configured
     std::int32_t type = TypeAdsr;
     std::int32_t holdSamples = 0; // the hold time in whole samples, taken from holdDec
     std::int32_t holdLeft = 0;    // samples of Hold still to run

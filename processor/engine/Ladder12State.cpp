@@ -4,7 +4,8 @@
 
 namespace
 {
-// See Ladder24State: the explicit stages need g < 2, and the coefficient is held below that.
+// As in Ladder24State: the explicit stages need g < 2, and held at 1.5 each stays within 3 times its
+// input, the two together within 9.
 constexpr float maxG = 1.5f;
 } // namespace
 

@@ -4,9 +4,9 @@
 
 namespace
 {
-// An explicit one-pole step with coefficient g is stable only for g < 2; near 2 it rings at the
-// Nyquist frequency with a gain of g / (2 - g) per stage. Above this limit (cutoffs beyond about
-// 0.34 x sampleRate) the coefficient is held here, which keeps the four stages' gain bounded.
+// An explicit one-pole step with coefficient g is stable only for g < 2, and above 1 it lifts the
+// Nyquist frequency by g / (2 - g) per stage, without limit as g nears 2. Held at 1.5 (cutoffs above
+// about 0.31 x sampleRate), a stage stays within 3 times its input, the four together within 81.
 constexpr float maxG = 1.5f;
 } // namespace
 

@@ -4,8 +4,8 @@
 // restart. The delay is counted in seconds; whoever sets `delay` converts from the parameter's unit.
 struct Lfo
 {
-    float phase = 0.0f;          // radians, kept within 0..2pi by step
-    float phaseInc = 0.0f;       // radians per sample
+    float phase = 0.0f;    // radians, kept within 0..2pi by step
+    float phaseInc = 0.0f; // radians per sample
     float rateHz = 1.0f;
     float depth = 0.0f;          // scale applied to the sine
     float delay = 0.0f;          // onset delay in seconds, copied into delayRemaining at each restart

@@ -5,8 +5,8 @@
 namespace
 {
 // The explicit state-variable step is stable only while g x g + 2 x g x k < 4. Held a little inside
-// that bound, the stage keeps a bounded gain where the cutoff would otherwise carry it past the edge
-// (from about 0.22 x sampleRate at the lowest resonance).
+// that edge, where the cutoff would carry it past (above about 0.21 x sampleRate without resonance,
+// 0.34 x sampleRate at the most), the stage stays within 37 times its input.
 constexpr float maxStability = 3.6f;
 } // namespace
 

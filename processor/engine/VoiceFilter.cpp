@@ -5,7 +5,8 @@
 
 float Voice::filterSample (float x, float filterEnvLevel, float cutoffMod, float sampleRate)
 {
-    const float fc = filterCutoff (cutoff, freqHz, keyTrack, filterEnvLevel, filterEnvAmount, cutoffMod, sampleRate);
+    const float fc =
+        filterCutoff (cutoff, freqHz, keyTrack, filterEnvLevel, filterEnvAmount, cutoffMod, sampleRate);
 
     if (filterType == 3)
         return comb.process (x, fc, resonance, sampleRate);

@@ -27,7 +27,7 @@ TEST (CombState, PrepareSizesTheRingForTheLongestPeriod)
     {
         float sampleRate;
         std::size_t size;
-    } cases[] = { { 22050.0f, 1103 }, { 44100.0f, 2206 }, { 48000.0f, 2401 }, { 192000.0f, 9601 } };
+    } cases[] = {{22050.0f, 1103}, {44100.0f, 2206}, {48000.0f, 2401}, {192000.0f, 9601}};
 
     for (const auto& c : cases)
     {
@@ -45,13 +45,9 @@ TEST (CombState, LengthIsThePeriodOfTheCutoffInWholeSamples)
         float sampleRate;
         int length;
     } cases[] = {
-        { 1000.0f, 44100.0f, 44 },
-        { 1050.0f, 44100.0f, 42 },
-        { 20.0f, 44100.0f, 2205 },
-        { 0.49f * 44100.0f, 44100.0f, 2 },
-        { 20.0f, 192000.0f, 9600 },
-        { 0.49f * 192000.0f, 192000.0f, 2 },
-        { 20.0f, 22050.0f, 1102 },
+        {1000.0f, 44100.0f, 44},         {1050.0f, 44100.0f, 42},  {20.0f, 44100.0f, 2205},
+        {0.49f * 44100.0f, 44100.0f, 2}, {20.0f, 192000.0f, 9600}, {0.49f * 192000.0f, 192000.0f, 2},
+        {20.0f, 22050.0f, 1102},
     };
 
     for (const auto& c : cases)
@@ -82,7 +78,7 @@ TEST (CombState, FeedbackRepeatsTheImpulseEveryPeriodLowPassed)
         int sample;
         float value;
     } cases[] = {
-        { 44, 1.0f }, { 45, 0.0f }, { 87, 0.0f }, { 88, 0.81f }, { 89, 0.081f }, { 90, 0.0081f }, { 132, 0.6561f },
+        {44, 1.0f}, {45, 0.0f}, {87, 0.0f}, {88, 0.81f}, {89, 0.081f}, {90, 0.0081f}, {132, 0.6561f},
     };
 
     for (const auto& c : cases)

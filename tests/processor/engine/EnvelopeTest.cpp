@@ -20,7 +20,7 @@ Envelope startedEnvelope (float attackMs, float holdMs, float decayMs, float sus
 // The stages an envelope passes through over some steps, each listed once per visit.
 std::vector<std::int32_t> stagesVisited (Envelope& env, int steps)
 {
-    std::vector<std::int32_t> stages { env.stage };
+    std::vector<std::int32_t> stages{env.stage};
 
     for (int i = 0; i < steps; ++i)
     {
@@ -56,11 +56,8 @@ TEST (EnvelopeConfigure, TimesBecomePerSampleRates)
         float sampleRate;
         float rate;
     } cases[] = {
-        { 5.0f, 44100.0f, 1.0f / 220.5f },
-        { 120.0f, 44100.0f, 1.0f / 5292.0f },
-        { 0.1f, 44100.0f, 0.22675735f },
-        { 200.0f, 48000.0f, 1.0f / 9600.0f },
-        { 1.0f, 192000.0f, 1.0f / 192.0f },
+        {5.0f, 44100.0f, 1.0f / 220.5f},    {120.0f, 44100.0f, 1.0f / 5292.0f}, {0.1f, 44100.0f, 0.22675735f},
+        {200.0f, 48000.0f, 1.0f / 9600.0f}, {1.0f, 192000.0f, 1.0f / 192.0f},
     };
 
     for (const auto& c : cases)
@@ -83,7 +80,7 @@ TEST (EnvelopeConfigure, TimesShorterThanOneSampleNeverOvershoot)
     {
         float ms;
         float sampleRate;
-    } cases[] = { { 0.001f, 44100.0f }, { 0.0f, 48000.0f }, { 1.0f, 500.0f } };
+    } cases[] = {{0.001f, 44100.0f}, {0.0f, 48000.0f}, {1.0f, 500.0f}};
 
     for (const auto& c : cases)
     {
@@ -116,7 +113,7 @@ TEST (EnvelopeConfigure, SustainIsClampedAndHoldNeedsMoreThanAMicrosecond)
     {
         float sustain;
         float stored;
-    } sustains[] = { { 1.5f, 1.0f }, { -0.2f, 0.0f }, { 0.4f, 0.4f }, { 1.0f, 1.0f }, { 0.0f, 0.0f } };
+    } sustains[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}, {1.0f, 1.0f}, {0.0f, 0.0f}};
 
     for (const auto& c : sustains)
     {
@@ -129,7 +126,7 @@ TEST (EnvelopeConfigure, SustainIsClampedAndHoldNeedsMoreThanAMicrosecond)
     {
         float holdMs;
         bool hasHold;
-    } holds[] = { { 0.0f, false }, { 0.001f, false }, { 0.0011f, true }, { 10.0f, true } };
+    } holds[] = {{0.0f, false}, {0.001f, false}, {0.0011f, true}, {10.0f, true}};
 
     for (const auto& c : holds)
     {
@@ -155,7 +152,7 @@ TEST (EnvelopeConfigure, LeavesStageAndLevelAlone)
 TEST (EnvelopeAttack, FirstStepsAtATenthOfAMillisecond)
 {
     Envelope env = startedEnvelope (0.1f, 0.0f, 120.0f, 0.7f, 200.0f, 44100.0f, Envelope::TypeAdsr);
-    const float expected[] = { 0.22675735f, 0.45351470f, 0.68027204f, 0.90702939f };
+    const float expected[] = {0.22675735f, 0.45351470f, 0.68027204f, 0.90702939f};
 
     for (float level : expected)
     {
@@ -182,14 +179,14 @@ TEST (EnvelopeTypes, EachTypeRunsItsStagesWhileTheKeyIsHeld)
         std::vector<std::int32_t> stages;
         float finalLevel;
     } cases[] = {
-        { "ADSR", E::TypeAdsr, 0.0f, 0.7f, { E::Attack, E::Decay, E::Sustain }, 0.7f },
-        { "ADSR ignores the hold time", E::TypeAdsr, 10.0f, 0.7f, { E::Attack, E::Decay, E::Sustain }, 0.7f },
-        { "ADSR at full sustain", E::TypeAdsr, 0.0f, 1.0f, { E::Attack, E::Decay, E::Sustain }, 1.0f },
-        { "AHDSR", E::TypeAhdsr, 10.0f, 0.3f, { E::Attack, E::Hold, E::Decay, E::Sustain }, 0.3f },
-        { "AHDSR without hold", E::TypeAhdsr, 0.0f, 0.3f, { E::Attack, E::Decay, E::Sustain }, 0.3f },
-        { "AHDSR with the shortest hold", E::TypeAhdsr, 0.001f, 0.3f, { E::Attack, E::Decay, E::Sustain }, 0.3f },
-        { "AD ignores sustain", E::TypeAd, 0.0f, 0.7f, { E::Attack, E::Decay, E::Idle }, 0.0f },
-        { "AD ignores the hold time", E::TypeAd, 10.0f, 1.0f, { E::Attack, E::Decay, E::Idle }, 0.0f },
+        {"ADSR", E::TypeAdsr, 0.0f, 0.7f, {E::Attack, E::Decay, E::Sustain}, 0.7f},
+        {"ADSR ignores the hold time", E::TypeAdsr, 10.0f, 0.7f, {E::Attack, E::Decay, E::Sustain}, 0.7f},
+        {"ADSR at full sustain", E::TypeAdsr, 0.0f, 1.0f, {E::Attack, E::Decay, E::Sustain}, 1.0f},
+        {"AHDSR", E::TypeAhdsr, 10.0f, 0.3f, {E::Attack, E::Hold, E::Decay, E::Sustain}, 0.3f},
+        {"AHDSR without hold", E::TypeAhdsr, 0.0f, 0.3f, {E::Attack, E::Decay, E::Sustain}, 0.3f},
+        {"AHDSR with the shortest hold", E::TypeAhdsr, 0.001f, 0.3f, {E::Attack, E::Decay, E::Sustain}, 0.3f},
+        {"AD ignores sustain", E::TypeAd, 0.0f, 0.7f, {E::Attack, E::Decay, E::Idle}, 0.0f},
+        {"AD ignores the hold time", E::TypeAd, 10.0f, 1.0f, {E::Attack, E::Decay, E::Idle}, 0.0f},
     };
 
     for (const auto& c : cases)
@@ -204,7 +201,7 @@ TEST (EnvelopeTypes, DecayFallsSmoothlyTowardsItsTarget)
 {
     // Decay 120 ms at 44.1 kHz: a time constant of 5292 samples; from 1 towards 0.7 the stage lasts
     // about 5292 x ln (0.3 / 0.001) = 30186 samples, never crossing the target on the way.
-    for (std::int32_t type : { Envelope::TypeAdsr, Envelope::TypeAd })
+    for (std::int32_t type : {Envelope::TypeAdsr, Envelope::TypeAd})
     {
         Envelope env = startedEnvelope (0.1f, 0.0f, 120.0f, 0.7f, 200.0f, 44100.0f, type);
         const float target = type == Envelope::TypeAd ? 0.0f : 0.7f;
@@ -239,16 +236,15 @@ TEST (EnvelopeHold, LastsTheHoldTimeAtFullLevel)
         float sampleRate;
         int samples;
     } cases[] = {
-        { 10.0f, 44100.0f, 441 },
-        { 1.0f, 48000.0f, 48 },
-        { 0.5f, 44100.0f, 22 }, // 22.05 samples
-        { 0.03f, 44100.0f, 1 }, // shorter than a sample still holds for one
-        { 2000.0f, 192000.0f, 384000 },
+        {10.0f, 44100.0f, 441},       {1.0f, 48000.0f, 48}, {0.5f, 44100.0f, 22}, // 22.05 samples
+        {0.03f, 44100.0f, 1}, // shorter than a sample still holds for one
+        {2000.0f, 192000.0f, 384000},
     };
 
     for (const auto& c : cases)
     {
-        Envelope env = startedEnvelope (0.001f, c.holdMs, 10.0f, 0.5f, 10.0f, c.sampleRate, Envelope::TypeAhdsr);
+        Envelope env =
+            startedEnvelope (0.001f, c.holdMs, 10.0f, 0.5f, 10.0f, c.sampleRate, Envelope::TypeAhdsr);
         env.step();
         ASSERT_EQ (env.stage, Envelope::Hold) << c.holdMs;
 
@@ -297,11 +293,11 @@ TEST (EnvelopeRelease, StartsFromTheCurrentLevelInEveryStage)
         std::int32_t stage;
         float level;
     } cases[] = {
-        { "attack", Envelope::TypeAdsr, Envelope::Attack, 0.3f },
-        { "hold", Envelope::TypeAhdsr, Envelope::Hold, 1.0f },
-        { "decay", Envelope::TypeAdsr, Envelope::Decay, 0.85f },
-        { "AD decay", Envelope::TypeAd, Envelope::Decay, 0.4f },
-        { "sustain", Envelope::TypeAdsr, Envelope::Sustain, 0.7f },
+        {"attack", Envelope::TypeAdsr, Envelope::Attack, 0.3f},
+        {"hold", Envelope::TypeAhdsr, Envelope::Hold, 1.0f},
+        {"decay", Envelope::TypeAdsr, Envelope::Decay, 0.85f},
+        {"AD decay", Envelope::TypeAd, Envelope::Decay, 0.4f},
+        {"sustain", Envelope::TypeAdsr, Envelope::Sustain, 0.7f},
     };
 
     for (const auto& c : cases)
@@ -342,7 +338,7 @@ TEST (EnvelopeRelease, IdleStaysIdleAndAReleaseIsNotRestarted)
 
 TEST (EnvelopeStart, RestartsASoundingEnvelopeFromZero)
 {
-    const std::int32_t stages[] = { Envelope::Decay, Envelope::Sustain, Envelope::Release, Envelope::Idle };
+    const std::int32_t stages[] = {Envelope::Decay, Envelope::Sustain, Envelope::Release, Envelope::Idle};
 
     for (std::int32_t stage : stages)
     {

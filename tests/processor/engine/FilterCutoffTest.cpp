@@ -17,21 +17,22 @@ TEST (FilterCutoff, KeyTrackingEnvelopeAndModulationMoveItInOctaves)
         float cutoffMod;
         float factor;
     } cases[] = {
-        { "note at 440 Hz", 440.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f },
-        { "octave up, full tracking", 880.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0f },
-        { "octave up, half tracking", 880.0f, 0.5f, 0.0f, 0.0f, 0.0f, std::sqrt (2.0f) },
-        { "octave down, full tracking", 220.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f },
-        { "no tracking", 1760.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f },
-        { "envelope at full amount and level", 440.0f, 0.5f, 1.0f, 1.0f, 0.0f, 16.0f },
-        { "envelope at half level", 440.0f, 0.5f, 0.5f, 1.0f, 0.0f, 4.0f },
-        { "modulation of 1/24", 440.0f, 0.5f, 0.0f, 0.0f, 1.0f / 24.0f, 2.0f },
-        { "modulation of -1/24", 440.0f, 0.5f, 0.0f, 0.0f, -1.0f / 24.0f, 0.5f },
-        { "all three add up", 880.0f, 1.0f, 0.5f, 0.5f, 1.0f / 24.0f, 8.0f },
+        {"note at 440 Hz", 440.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+        {"octave up, full tracking", 880.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0f},
+        {"octave up, half tracking", 880.0f, 0.5f, 0.0f, 0.0f, 0.0f, std::sqrt (2.0f)},
+        {"octave down, full tracking", 220.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f},
+        {"no tracking", 1760.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+        {"envelope at full amount and level", 440.0f, 0.5f, 1.0f, 1.0f, 0.0f, 16.0f},
+        {"envelope at half level", 440.0f, 0.5f, 0.5f, 1.0f, 0.0f, 4.0f},
+        {"modulation of 1/24", 440.0f, 0.5f, 0.0f, 0.0f, 1.0f / 24.0f, 2.0f},
+        {"modulation of -1/24", 440.0f, 0.5f, 0.0f, 0.0f, -1.0f / 24.0f, 0.5f},
+        {"all three add up", 880.0f, 1.0f, 0.5f, 0.5f, 1.0f / 24.0f, 8.0f},
     };
 
     for (const auto& c : cases)
     {
-        const float fc = filterCutoff (500.0f, c.freqHz, c.keyTrack, c.envLevel, c.envAmount, c.cutoffMod, 44100.0f);
+        const float fc =
+            filterCutoff (500.0f, c.freqHz, c.keyTrack, c.envLevel, c.envAmount, c.cutoffMod, 44100.0f);
         EXPECT_NEAR (fc, 500.0f * c.factor, 500.0f * c.factor * 1.0e-5f) << c.name;
     }
 }
@@ -51,14 +52,14 @@ TEST (FilterCutoff, StaysBetween20HzAndJustBelowHalfTheRate)
         float sampleRate;
         float expected;
     } cases[] = {
-        { "top at 44.1 kHz", 18000.0f, 440.0f, 1.0f, 0.0f, 44100.0f, 21609.0f },
-        { "top at 22.05 kHz", 18000.0f, 440.0f, 0.0f, 0.0f, 22050.0f, 10804.5f },
-        { "top at 192 kHz", 18000.0f, 440.0f, 1.0f, 1.0f, 192000.0f, 94080.0f },
-        { "floor", 20.0f, 440.0f, 0.0f, -1.0f, 44100.0f, 20.0f },
-        { "floor from a low note", 20.0f, 27.5f, 0.0f, 0.0f, 48000.0f, 20.0f },
-        { "inside the range", 1000.0f, 440.0f, 0.0f, 0.0f, 44100.0f, 1000.0f },
-        { "modulation out of reach upwards", 1000.0f, 440.0f, 0.0f, inf, 44100.0f, 21609.0f },
-        { "modulation that is not a number", 1000.0f, 440.0f, 0.0f, nan, 44100.0f, 20.0f },
+        {"top at 44.1 kHz", 18000.0f, 440.0f, 1.0f, 0.0f, 44100.0f, 21609.0f},
+        {"top at 22.05 kHz", 18000.0f, 440.0f, 0.0f, 0.0f, 22050.0f, 10804.5f},
+        {"top at 192 kHz", 18000.0f, 440.0f, 1.0f, 1.0f, 192000.0f, 94080.0f},
+        {"floor", 20.0f, 440.0f, 0.0f, -1.0f, 44100.0f, 20.0f},
+        {"floor from a low note", 20.0f, 27.5f, 0.0f, 0.0f, 48000.0f, 20.0f},
+        {"inside the range", 1000.0f, 440.0f, 0.0f, 0.0f, 44100.0f, 1000.0f},
+        {"modulation out of reach upwards", 1000.0f, 440.0f, 0.0f, inf, 44100.0f, 21609.0f},
+        {"modulation that is not a number", 1000.0f, 440.0f, 0.0f, nan, 44100.0f, 20.0f},
     };
 
     for (const auto& c : cases)
@@ -78,7 +79,7 @@ TEST (FilterCutoff, CoefficientAndResonanceForTheStages)
     {
         float resonance;
         float used;
-    } cases[] = { { 0.0f, 0.0f }, { 0.5f, 0.5f }, { 0.95f, 0.95f }, { 1.0f, 0.95f }, { -0.1f, 0.0f } };
+    } cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.95f, 0.95f}, {1.0f, 0.95f}, {-0.1f, 0.0f}};
 
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (filterResonance (c.resonance), c.used) << c.resonance;

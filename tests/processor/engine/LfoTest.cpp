@@ -30,7 +30,7 @@ TEST (LfoRate, IncrementFollowsRateAndSampleRate)
     {
         float rateHz;
         float sampleRate;
-    } cases[] = { { 0.5f, 44100.0f }, { 2.0f, 48000.0f }, { 30.0f, 96000.0f }, { 0.01f, 192000.0f } };
+    } cases[] = {{0.5f, 44100.0f}, {2.0f, 48000.0f}, {30.0f, 96000.0f}, {0.01f, 192000.0f}};
 
     for (const auto& c : cases)
     {
@@ -126,11 +126,9 @@ TEST (LfoDelay, HoldsTheOutputForTheDelayInSeconds)
         int heldMin;
         int heldMax;
     } cases[] = {
-        { 500.0f, 44100.0f, 22048, 22048 },
-        { 1000.0f, 48000.0f, 47520, 48480 },
-        { 10.0f, 96000.0f, 960, 961 },
-        { 5000.0f, 192000.0f, 950400, 969600 },
-        { 0.0f, 44100.0f, 0, 0 },
+        {500.0f, 44100.0f, 22048, 22048}, {1000.0f, 48000.0f, 47520, 48480},
+        {10.0f, 96000.0f, 960, 961},      {5000.0f, 192000.0f, 950400, 969600},
+        {0.0f, 44100.0f, 0, 0},
     };
 
     for (const auto& c : cases)

@@ -30,7 +30,7 @@ TEST (StereoChorusPrepare, SizesTheLineForTheSampleRate)
         float sampleRate;
         std::size_t size;
     } cases[] = {
-        { 44100.0f, 1768 }, { 48000.0f, 1924 }, { 88200.0f, 3532 }, { 96000.0f, 3844 }, { 192000.0f, 7684 },
+        {44100.0f, 1768}, {48000.0f, 1924}, {88200.0f, 3532}, {96000.0f, 3844}, {192000.0f, 7684},
     };
 
     for (const auto& c : cases)
@@ -83,7 +83,7 @@ TEST (StereoChorusProcess, PassesInputThroughBeforePrepare)
     float left = 0.0f;
     float right = 0.0f;
 
-    for (float x : { 0.25f, -0.75f, 1.0f })
+    for (float x : {0.25f, -0.75f, 1.0f})
     {
         chorus.processSample (x, 2.0f, 0.01f, 1.0f, left, right);
         EXPECT_EQ (left, x);
@@ -173,9 +173,9 @@ TEST (StereoChorusProcess, OutputStaysWithinTheInputAtEverySetting)
     std::mt19937 random (11);
     std::uniform_real_distribution<float> input (-1.0f, 1.0f);
 
-    for (float sampleRate : { 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+    for (float sampleRate : {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f})
     {
-        for (float depth : { 0.0f, 0.0022f, 0.01f })
+        for (float depth : {0.0f, 0.0022f, 0.01f})
         {
             StereoChorus chorus;
             chorus.prepare (sampleRate);
@@ -205,11 +205,11 @@ TEST (StereoChorusRead, InterpolatesBetweenNeighbouringSamples)
         float delay;
         float expected;
     } cases[] = {
-        { 1000, 529.0f, 0.471f },               // whole samples read that sample alone
-        { 1000, 529.25f, 0.47075f },            // three quarters of 471, a quarter of 470
-        { 100, 529.0f, 1.339f },                // behind the start: wraps to 1339
-        { 0, 1.0f, 1.767f },                    // the line's last sample
-        { 0, 0.5f, (1.767f + 0.0f) * 0.5f },    // between the last sample and the first
+        {1000, 529.0f, 0.471f},            // whole samples read that sample alone
+        {1000, 529.25f, 0.47075f},         // three quarters of 471, a quarter of 470
+        {100, 529.0f, 1.339f},             // behind the start: wraps to 1339
+        {0, 1.0f, 1.767f},                 // the line's last sample
+        {0, 0.5f, (1.767f + 0.0f) * 0.5f}, // between the last sample and the first
     };
 
     for (const auto& c : cases)
@@ -228,7 +228,7 @@ TEST (StereoChorusRead, PositionRoundingUpToTheLineSizeReadsTheLineStart)
     chorus.buffer[0] = 0.25f;
     chorus.buffer[1] = 0.75f;
 
-    for (std::int32_t writeIndex : { 0, 1, 10 })
+    for (std::int32_t writeIndex : {0, 1, 10})
     {
         chorus.writeIndex = writeIndex;
         const float delay = static_cast<float> (writeIndex) + 1.0e-5f;

@@ -41,7 +41,8 @@ float sineGain (Voice& v, float frequency, float amplitude, float sampleRate)
 
     for (int j = 0; j < 40000; ++j)
     {
-        const float y = v.filterSample (amplitude * std::sin (w * static_cast<float> (j)), 0.0f, 0.0f, sampleRate);
+        const float y =
+            v.filterSample (amplitude * std::sin (w * static_cast<float> (j)), 0.0f, 0.0f, sampleRate);
 
         if (j >= 30000)
             peak = std::fmax (peak, std::fabs (y));
@@ -52,9 +53,9 @@ float sineGain (Voice& v, float frequency, float amplitude, float sampleRate)
 
 bool statesAreFinite (const Voice& v)
 {
-    const float values[] = { v.ladder24.s1, v.ladder24.s2, v.ladder24.s3, v.ladder24.s4, v.ladder12.s1,
-                             v.ladder12.s2, v.svf.lp, v.svf.bp, v.svf.hp, v.vocal2.lp, v.vocal2.bp,
-                             v.vocal2.hp, v.comb.dampState };
+    const float values[] = {v.ladder24.s1, v.ladder24.s2, v.ladder24.s3,   v.ladder24.s4, v.ladder12.s1,
+                            v.ladder12.s2, v.svf.lp,      v.svf.bp,        v.svf.hp,      v.vocal2.lp,
+                            v.vocal2.bp,   v.vocal2.hp,   v.comb.dampState};
 
     for (float value : values)
         if (! std::isfinite (value))
@@ -75,9 +76,9 @@ TEST (VoiceFilter, OnlyTheSelectedModelMoves)
         std::int32_t type;
         bool ladder24Moves, ladder12Moves, svfMoves, vocal2Moves, combMoves;
     } cases[] = {
-        { ladder24, true, false, false, false, false }, { ladder12, false, true, false, false, false },
-        { svf, false, false, true, false, false },      { comb, false, false, false, false, true },
-        { vocal, false, false, true, true, false },     { 7, true, false, false, false, false },
+        {ladder24, true, false, false, false, false}, {ladder12, false, true, false, false, false},
+        {svf, false, false, true, false, false},      {comb, false, false, false, false, true},
+        {vocal, false, false, true, true, false},     {7, true, false, false, false, false},
     };
 
     for (const auto& c : cases)
@@ -107,11 +108,11 @@ TEST (VoiceFilter, CutoffFollowsTheNoteTheEnvelopeAndTheModulation)
         float cutoffMod;
         float fc;
     } cases[] = {
-        { "plain cutoff", 440.0f, 1.0f, 0.0f, 1.0f, 0.0f, 500.0f },
-        { "octave up, full tracking", 880.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1000.0f },
-        { "envelope opens four octaves", 440.0f, 1.0f, 1.0f, 1.0f, 0.0f, 8000.0f },
-        { "modulation of 1/24 is an octave", 440.0f, 1.0f, 0.0f, 1.0f, 1.0f / 24.0f, 1000.0f },
-        { "all together", 220.0f, 1.0f, 0.5f, 0.5f, -1.0f / 24.0f, 250.0f },
+        {"plain cutoff", 440.0f, 1.0f, 0.0f, 1.0f, 0.0f, 500.0f},
+        {"octave up, full tracking", 880.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1000.0f},
+        {"envelope opens four octaves", 440.0f, 1.0f, 1.0f, 1.0f, 0.0f, 8000.0f},
+        {"modulation of 1/24 is an octave", 440.0f, 1.0f, 0.0f, 1.0f, 1.0f / 24.0f, 1000.0f},
+        {"all together", 220.0f, 1.0f, 0.5f, 0.5f, -1.0f / 24.0f, 250.0f},
     };
 
     for (const auto& c : cases)
@@ -135,10 +136,10 @@ TEST (VoiceFilter, CombLengthShowsTheCutoffLimits)
         float sampleRate;
         int length;
     } cases[] = {
-        { 18000.0f, 1.0f, 0.0f, 44100.0f, 2 },  // held at 0.49 x rate
-        { 18000.0f, 1.0f, 1.0f, 192000.0f, 2 },
-        { 20.0f, 0.0f, -1.0f, 44100.0f, 2205 }, // held at 20 Hz
-        { 1000.0f, 0.0f, 0.0f, 44100.0f, 44 },
+        {18000.0f, 1.0f, 0.0f, 44100.0f, 2}, // held at 0.49 x rate
+        {18000.0f, 1.0f, 1.0f, 192000.0f, 2},
+        {20.0f, 0.0f, -1.0f, 44100.0f, 2205}, // held at 20 Hz
+        {1000.0f, 0.0f, 0.0f, 44100.0f, 44},
     };
 
     for (const auto& c : cases)
@@ -158,17 +159,17 @@ TEST (VoiceFilter, ResonanceSetsFeedbackAndDamping)
         float resonance;
         float ladder24K, ladder12K, svfK, vocal2K;
     } cases[] = {
-        { 0.0f, 0.0f, 0.0f, 2.0f, 2.0f },
-        { 0.5f, 2.0f, 1.0f, 1.0f, 1.5f },
-        { 0.95f, 3.8f, 1.9f, 0.1f, 1.05f },
-        { 1.0f, 3.8f, 1.9f, 0.1f, 1.0f },
+        {0.0f, 0.0f, 0.0f, 2.0f, 2.0f},
+        {0.5f, 2.0f, 1.0f, 1.0f, 1.5f},
+        {0.95f, 3.8f, 1.9f, 0.1f, 1.05f},
+        {1.0f, 3.8f, 1.9f, 0.1f, 1.0f},
     };
 
     for (const auto& c : cases)
     {
         float k[5] = {};
 
-        for (std::int32_t type : { ladder24, ladder12, vocal })
+        for (std::int32_t type : {ladder24, ladder12, vocal})
         {
             Voice v = filterVoice (type, 1000.0f, c.resonance, 44100.0f);
             v.filterSample (0.1f, 0.0f, 0.0f, 44100.0f);
@@ -201,10 +202,10 @@ TEST (VoiceFilter, LowPassModelsPassLowsAndCutHighs)
         float lowGainMin;
         float highGainMax;
     } cases[] = {
-        { ladder24, 0.85f, 0.0005f },
-        { ladder12, 0.85f, 0.02f },
-        { svf, 0.85f, 0.02f },
-        { vocal, 0.85f, 0.003f },
+        {ladder24, 0.85f, 0.0005f},
+        {ladder12, 0.85f, 0.02f},
+        {svf, 0.85f, 0.02f},
+        {vocal, 0.85f, 0.003f},
     };
 
     for (const auto& c : cases)
@@ -219,11 +220,11 @@ TEST (VoiceFilter, LowPassModelsPassLowsAndCutHighs)
 TEST (VoiceFilter, StateVariableModelsRingMoreAsResonanceRises)
 {
     // The explicit steps with g = tan (pi fc / rate) put the resonant peak near half the cutoff.
-    for (std::int32_t type : { svf, vocal })
+    for (std::int32_t type : {svf, vocal})
     {
         float previousGain = 0.0f;
 
-        for (float resonance : { 0.0f, 0.3f, 0.6f, 0.95f })
+        for (float resonance : {0.0f, 0.3f, 0.6f, 0.95f})
         {
             Voice v = filterVoice (type, 1000.0f, resonance, 44100.0f);
             const float gain = sineGain (v, 500.0f, 0.1f, 44100.0f);
@@ -251,21 +252,23 @@ TEST (VoiceFilter, CoefficientRunsUnchangedWhereStableAndIsHeldInsideBeyond)
     {
         std::int32_t type;
         float resonance;
-    } cases[] = { { ladder24, 0.95f }, { ladder12, 0.0f }, { svf, 0.0f }, { svf, 1.0f }, { vocal, 0.5f } };
+    } cases[] = {{ladder24, 0.95f}, {ladder12, 0.0f}, {svf, 0.0f}, {svf, 1.0f}, {vocal, 0.5f}};
 
     for (const auto& c : cases)
     {
-        for (float sampleRate : { 22050.0f, 44100.0f, 192000.0f })
+        for (float sampleRate : {22050.0f, 44100.0f, 192000.0f})
         {
             Voice low = filterVoice (c.type, 1000.0f, c.resonance, sampleRate);
             low.filterSample (0.1f, 0.0f, 0.0f, sampleRate);
-            const float lowG = c.type == ladder24 ? low.ladder24.g : (c.type == ladder12 ? low.ladder12.g : low.svf.g);
+            const float lowG =
+                c.type == ladder24 ? low.ladder24.g : (c.type == ladder12 ? low.ladder12.g : low.svf.g);
             EXPECT_EQ (lowG, filterCoefficient (1000.0f, sampleRate)) << c.type << " at " << sampleRate;
 
             Voice top = filterVoice (c.type, 18000.0f, c.resonance, sampleRate);
             top.filterEnvAmount = 1.0f;
             top.filterSample (0.1f, 1.0f, 0.0f, sampleRate); // 0.49 x rate
-            const float topG = c.type == ladder24 ? top.ladder24.g : (c.type == ladder12 ? top.ladder12.g : top.svf.g);
+            const float topG =
+                c.type == ladder24 ? top.ladder24.g : (c.type == ladder12 ? top.ladder12.g : top.svf.g);
 
             if (c.type == ladder24 || c.type == ladder12)
             {
@@ -273,7 +276,7 @@ TEST (VoiceFilter, CoefficientRunsUnchangedWhereStableAndIsHeldInsideBeyond)
             }
             else
             {
-                for (const SvfState* stage : { &top.svf, &top.vocal2 })
+                for (const SvfState* stage : {&top.svf, &top.vocal2})
                 {
                     EXPECT_LT (stage->g * stage->g + 2.0f * stage->g * stage->k, 4.0f) << c.type;
                     EXPECT_LT (stage->g * stage->k, 2.0f) << c.type;
@@ -294,10 +297,10 @@ TEST (VoiceFilter, EveryModelStaysFiniteAndBoundedOverItsWholeRange)
     {
         std::int32_t type;
         float bound;
-    } models[] = { { ladder24, 81.01f }, { ladder12, 9.001f }, { svf, 37.0f }, { comb, 10.0f }, { vocal, 122.0f } };
+    } models[] = {{ladder24, 81.01f}, {ladder12, 9.001f}, {svf, 37.0f}, {comb, 10.0f}, {vocal, 122.0f}};
 
-    const float cutoffs[] = { 20.0f, 200.0f, 1000.0f, 5000.0f, 10000.0f, 15000.0f, 18000.0f };
-    const float resonances[] = { 0.0f, 0.25f, 0.5f, 0.75f, 0.95f, 1.0f };
+    const float cutoffs[] = {20.0f, 200.0f, 1000.0f, 5000.0f, 10000.0f, 15000.0f, 18000.0f};
+    const float resonances[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.95f, 1.0f};
     std::mt19937 random (5);
     std::uniform_real_distribution<float> input (-1.0f, 1.0f);
 
@@ -305,13 +308,13 @@ TEST (VoiceFilter, EveryModelStaysFiniteAndBoundedOverItsWholeRange)
     {
         float largest = 0.0f;
 
-        for (float sampleRate : { 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+        for (float sampleRate : {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f})
         {
             for (float cutoff : cutoffs)
             {
                 for (float resonance : resonances)
                 {
-                    for (float envLevel : { 0.0f, 1.0f }) // 1 carries every cutoff to the top
+                    for (float envLevel : {0.0f, 1.0f}) // 1 carries every cutoff to the top
                     {
                         Voice v = filterVoice (model.type, cutoff, resonance, sampleRate);
                         v.filterEnvAmount = 1.0f;
@@ -321,7 +324,8 @@ TEST (VoiceFilter, EveryModelStaysFiniteAndBoundedOverItsWholeRange)
                             // Noise, then the loudest input at the highest frequency.
                             const float x = j < 1500 ? input (random) : (j % 2 == 0 ? 1.0f : -1.0f);
                             const float y = v.filterSample (x, envLevel, 0.0f, sampleRate);
-                            ASSERT_TRUE (std::isfinite (y)) << model.type << " " << cutoff << " " << resonance;
+                            ASSERT_TRUE (std::isfinite (y))
+                                << model.type << " " << cutoff << " " << resonance;
                             largest = std::fmax (largest, std::fabs (y));
                         }
 
@@ -338,10 +342,10 @@ TEST (VoiceFilter, EveryModelStaysFiniteAndBoundedOverItsWholeRange)
 
 TEST (VoiceFilter, ANonFiniteInputLeavesNoNonFiniteState)
 {
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity() };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
 
-    for (std::int32_t type : { ladder24, ladder12, svf, comb, vocal })
+    for (std::int32_t type : {ladder24, ladder12, svf, comb, vocal})
     {
         for (float x : bad)
         {
