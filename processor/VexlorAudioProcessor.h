@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ParameterSnapshot.h"
+#include "SynthEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -39,9 +42,13 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     juce::MidiKeyboardState keyboardState;
     std::atomic<float> outputLevel { 0.0f };
+    SynthEngine engine;
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The parameters' raw values, looked up once so that each block reads them without a lookup.
+    const ParameterSnapshot parameterSnapshot { apvts };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlorAudioProcessor)
 };

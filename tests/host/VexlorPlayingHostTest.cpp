@@ -1,0 +1,234 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+
+// Plays blocks through the hosted instance, keeping channel 0 of each; fails the test on a sample
+// that is not finite.
+struct Session
+{
+    explicit Session (juce::AudioPluginInstance& i, int numChannels = 2, int samplesPerBlock = 512)
+        : instance (i), channels (numChannels), blockSize (samplesPerBlock)
+    {
+    }
+
+    juce::AudioPluginInstance& instance;
+    int channels;
+    int blockSize;
+    std::vector<float> recorded;
+
+    float play (juce::MidiBuffer midi = {}, float inputFill = 0.0f)
+    {
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), inputFill, blockSize);
+
+        instance.processBlock (buffer, midi);
+        EXPECT_TRUE (allFinite (buffer));
+        recorded.insert (recorded.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        lastBlock.makeCopyOf (buffer);
+        return buffer.getMagnitude (0, blockSize);
+    }
+
+    // Plays about the given time without events; returns the last block's magnitude.
+    float playFor (double seconds, double sampleRate)
+    {
+        float magnitude = 0.0f;
+
+        for (int n = 0; n < static_cast<int> (seconds * sampleRate / blockSize) + 1; ++n)
+            magnitude = play();
+
+        return magnitude;
+    }
+
+    juce::AudioBuffer<float> lastBlock;
+};
+
+juce::MidiBuffer single (const juce::MidiMessage& message, int position = 0)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (message, position);
+    return midi;
+}
+
+// Magnitude of one frequency in a Hann-windowed signal, by a rotating phasor.
+double magnitudeAt (const std::vector<float>& x, double frequency, double sampleRate)
+{
+    const auto step = std::polar (1.0, -2.0 * pi * frequency / sampleRate);
+    std::complex<double> phasor (1.0, 0.0);
+    std::complex<double> sum;
+    const auto n = static_cast<double> (x.size());
+
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double window = 0.5 - 0.5 * std::cos (2.0 * pi * static_cast<double> (i) / n);
+        sum += phasor * (x[i] * window);
+        phasor *= step;
+
+        if ((i & 1023) == 0)
+            phasor /= std::abs (phasor);
+    }
+
+    return std::abs (sum);
+}
+
+// The strongest frequency between lo and hi: a 2 Hz grid, then a 0.05 Hz grid around its best.
+double dominantFrequency (const std::vector<float>& x, double sampleRate, double lo, double hi)
+{
+    auto best = [&] (double from, double to, double step)
+    {
+        double bestFrequency = from;
+        double bestMagnitude = -1.0;
+
+        for (double f = from; f <= to; f += step)
+        {
+            const double m = magnitudeAt (x, f, sampleRate);
+
+            if (m > bestMagnitude)
+            {
+                bestMagnitude = m;
+                bestFrequency = f;
+            }
+        }
+
+        return bestFrequency;
+    };
+
+    const double coarse = best (lo, hi, 2.0);
+    return best (coarse - 2.0, coarse + 2.0, 0.05);
+}
+} // namespace
+
+TEST (HostPlaying, Note69OnTheDefaultPatchSoundsAt440HzAtEveryRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto instance = PluginHost::load (rate, 512);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (rate, 512);
+        Session session (*instance);
+
+        session.play (single (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)));
+        session.playFor (0.1, rate);
+        session.recorded.clear();
+        session.playFor (1.0, rate);
+
+        // The default patch adds a square sub one octave down (220 Hz) and detunes oscillator 2 by
+        // 6 cents (441.5 Hz, plus at most a cent): the oscillators' own partial lies between them.
+        EXPECT_NEAR (dominantFrequency (session.recorded, rate, 300.0, 600.0), 440.75, 1.0);
+        instance->releaseResources();
+    }
+}
+
+TEST (HostPlaying, ReleasedNotesDecayToExactSilence)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MidiMessage release;
+    };
+
+    const Case cases[] = {
+        { "note-on with velocity 0", juce::MidiMessage::noteOn (1, 69, (juce::uint8) 0) },
+        { "note-off", juce::MidiMessage::noteOff (1, 69) },
+        { "all notes off on another channel", juce::MidiMessage::allNotesOff (7) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto instance = PluginHost::load (48000.0, 512);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (48000.0, 512);
+        Session session (*instance);
+
+        session.play (single (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)));
+        const float sounding = session.playFor (0.3, 48000.0);
+        ASSERT_GT (sounding, 0.01f);
+
+        // Another voice on another note: only all-notes-off releases that one too.
+        session.play (single (juce::MidiMessage::noteOn (2, 76, (juce::uint8) 90)));
+        session.play (single (c.release));
+        const float after = session.playFor (2.5, 48000.0);
+
+        const bool everything = c.release.isAllNotesOff();
+        if (everything)
+        {
+            EXPECT_EQ (after, 0.0f);
+        }
+        else
+        {
+            EXPECT_GT (after, 0.0f);
+            session.play (single (juce::MidiMessage::noteOff (2, 76)));
+            EXPECT_EQ (session.playFor (2.5, 48000.0), 0.0f);
+        }
+    }
+}
+
+TEST (HostPlaying, FourChannelBufferCarriesTheSoundInTheFirstTwoOnly)
+{
+    auto instance = PluginHost::load (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 256);
+    Session session (*instance, 4, 256);
+
+    session.play (single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127)), 0.5f);
+
+    for (int block = 0; block < 10; ++block)
+    {
+        session.play ({}, 0.5f);
+        EXPECT_GT (session.lastBlock.getMagnitude (0, 0, 256), 0.0f);
+        EXPECT_GT (session.lastBlock.getMagnitude (1, 0, 256), 0.0f);
+        EXPECT_EQ (session.lastBlock.getMagnitude (2, 0, 256), 0.0f);
+        EXPECT_EQ (session.lastBlock.getMagnitude (3, 0, 256), 0.0f);
+    }
+}
+
+TEST (HostPlaying, MonoOutputPlays)
+{
+    auto instance = PluginHost::load (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    auto layout = instance->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (instance->setBusesLayout (layout));
+    ASSERT_EQ (instance->getMainBusNumOutputChannels(), 1);
+
+    instance->prepareToPlay (44100.0, 256);
+    Session session (*instance, 1, 256);
+    session.play (single (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)), 0.25f);
+    const float level = session.playFor (0.2, 44100.0);
+    EXPECT_GT (level, 0.01f);
+    EXPECT_NEAR (dominantFrequency (session.recorded, 44100.0, 300.0, 600.0), 440.75, 1.0);
+}
+
+TEST (HostPlaying, InputAudioIsDiscarded)
+{
+    auto instance = PluginHost::load (44100.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 512);
+    Session session (*instance);
+
+    for (int block = 0; block < 5; ++block)
+        EXPECT_EQ (session.play ({}, 0.8f), 0.0f);
+}

@@ -1,0 +1,427 @@
+#include "VexlorAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace
+{
+void setPlain (VexlorAudioProcessor& processor, const char* id, float plain)
+{
+    auto* p = processor.apvts.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (plain));
+}
+
+std::unique_ptr<VexlorAudioProcessor> preparedProcessor (double sampleRate = 44100.0)
+{
+    auto processor = std::make_unique<VexlorAudioProcessor>();
+    processor->prepareToPlay (sampleRate, 512);
+    return processor;
+}
+
+void process (VexlorAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processor.processBlock (buffer, midi);
+}
+
+void process (VexlorAudioProcessor& processor, juce::MidiBuffer midi = {}, int samples = 256, int channels = 2)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    processor.processBlock (buffer, midi);
+}
+
+juce::MidiBuffer events (std::initializer_list<std::pair<juce::MidiMessage, int>> list)
+{
+    juce::MidiBuffer midi;
+
+    for (const auto& [message, position] : list)
+        midi.addEvent (message, position);
+
+    return midi;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+
+TEST (VexlorAudioProcessorBlock, EveryParameterReachesItsEngineField)
+{
+    using Check = std::function<bool (const EngineParams&)>;
+
+    const struct
+    {
+        const char* id;
+        float plain;
+        Check reached;
+    } cases[] = {
+        { "osc1Type", 4.0f, [] (const EngineParams& p) { return p.osc1Type == 4; } },
+        { "osc2Type", 6.0f, [] (const EngineParams& p) { return p.osc2Type == 6; } },
+        { "osc1Pitch", -12.5f, [] (const EngineParams& p) { return p.osc1Pitch == -12.5f; } },
+        { "osc2Pitch", 7.0f, [] (const EngineParams& p) { return p.osc2Pitch == 7.0f; } },
+        { "oscMix", 0.25f, [] (const EngineParams& p) { return std::abs (p.oscMix - 0.25f) < 1e-6f; } },
+        { "detuneCents", 33.0f, [] (const EngineParams& p) { return p.detuneCents == 33.0f; } },
+        { "unisonVoices", 5.0f, [] (const EngineParams& p) { return p.unisonVoices == 5.0f; } },
+        { "unisonDetune", 0.75f, [] (const EngineParams& p) { return std::abs (p.unisonDetune - 0.75f) < 1e-6f; } },
+        { "unisonSpread", 0.125f, [] (const EngineParams& p) { return std::abs (p.unisonSpread - 0.125f) < 1e-6f; } },
+        { "subMix", 0.9f, [] (const EngineParams& p) { return std::abs (p.subMix - 0.9f) < 1e-6f; } },
+        { "noiseMix", 0.4f, [] (const EngineParams& p) { return std::abs (p.noiseMix - 0.4f) < 1e-6f; } },
+        { "filterType", 3.0f, [] (const EngineParams& p) { return p.filterType == 3; } },
+        { "cutoff", 5000.0f, [] (const EngineParams& p) { return std::abs (p.cutoff - 5000.0f) < 0.5f; } },
+        { "resonance", 0.8f, [] (const EngineParams& p) { return std::abs (p.resonance - 0.8f) < 1e-6f; } },
+        { "filterEnv", 0.1f, [] (const EngineParams& p) { return std::abs (p.filterEnv - 0.1f) < 1e-6f; } },
+        { "filterDrive", 0.6f, [] (const EngineParams& p) { return std::abs (p.filterDrive - 0.6f) < 1e-6f; } },
+        { "filterKeyTrack", 1.0f, [] (const EngineParams& p) { return p.filterKeyTrack == 1.0f; } },
+        { "ampEnvType", 2.0f, [] (const EngineParams& p) { return p.ampEnvType == 2; } },
+        { "attack", 250.0f, [] (const EngineParams& p) { return std::abs (p.attack - 250.0f) < 0.05f; } },
+        { "hold", 100.0f, [] (const EngineParams& p) { return p.hold == 100.0f; } },
+        { "decay", 900.0f, [] (const EngineParams& p) { return std::abs (p.decay - 900.0f) < 0.3f; } },
+        { "sustain", 0.2f, [] (const EngineParams& p) { return std::abs (p.sustain - 0.2f) < 1e-6f; } },
+        { "release", 1500.0f, [] (const EngineParams& p) { return std::abs (p.release - 1500.0f) < 0.5f; } },
+        { "filtEnvType", 1.0f, [] (const EngineParams& p) { return p.filtEnvType == 1; } },
+        { "fAttack", 40.0f, [] (const EngineParams& p) { return std::abs (p.fAttack - 40.0f) < 0.05f; } },
+        { "fHold", 12.0f, [] (const EngineParams& p) { return p.fHold == 12.0f; } },
+        { "fDecay", 600.0f, [] (const EngineParams& p) { return std::abs (p.fDecay - 600.0f) < 0.3f; } },
+        { "fSustain", 0.9f, [] (const EngineParams& p) { return std::abs (p.fSustain - 0.9f) < 1e-6f; } },
+        { "fRelease", 700.0f, [] (const EngineParams& p) { return std::abs (p.fRelease - 700.0f) < 0.5f; } },
+        { "lfo1Rate", 7.5f, [] (const EngineParams& p) { return std::abs (p.lfo1Rate - 7.5f) < 0.006f; } },
+        { "lfo1Amount", 0.5f, [] (const EngineParams& p) { return p.lfo1Amount == 0.5f; } },
+        { "lfo1Target", 5.0f, [] (const EngineParams& p) { return p.lfo1Target == 5; } },
+        { "lfo1Delay", 500.0f, [] (const EngineParams& p) { return p.lfo1Delay == 500.0f; } },
+        { "lfo2Rate", 12.0f, [] (const EngineParams& p) { return std::abs (p.lfo2Rate - 12.0f) < 0.006f; } },
+        { "lfo2Amount", 0.3f, [] (const EngineParams& p) { return std::abs (p.lfo2Amount - 0.3f) < 1e-6f; } },
+        { "lfo2Target", 2.0f, [] (const EngineParams& p) { return p.lfo2Target == 2; } },
+        { "mod1Src", 1.0f, [] (const EngineParams& p) { return p.mod[0].src == 1; } },
+        { "mod1Dst", 7.0f, [] (const EngineParams& p) { return p.mod[0].dst == 7; } },
+        { "mod1Amt", -0.5f, [] (const EngineParams& p) { return p.mod[0].amt == -0.5f; } },
+        { "mod2Src", 2.0f, [] (const EngineParams& p) { return p.mod[1].src == 2; } },
+        { "mod2Dst", 6.0f, [] (const EngineParams& p) { return p.mod[1].dst == 6; } },
+        { "mod2Amt", 0.25f, [] (const EngineParams& p) { return p.mod[1].amt == 0.25f; } },
+        { "mod3Src", 6.0f, [] (const EngineParams& p) { return p.mod[2].src == 6; } },
+        { "mod3Dst", 2.0f, [] (const EngineParams& p) { return p.mod[2].dst == 2; } },
+        { "mod3Amt", 1.0f, [] (const EngineParams& p) { return p.mod[2].amt == 1.0f; } },
+        { "mod4Src", 7.0f, [] (const EngineParams& p) { return p.mod[3].src == 7; } },
+        { "mod4Dst", 1.0f, [] (const EngineParams& p) { return p.mod[3].dst == 1; } },
+        { "mod4Amt", -1.0f, [] (const EngineParams& p) { return p.mod[3].amt == -1.0f; } },
+        { "chorus", 0.0f, [] (const EngineParams& p) { return ! p.chorus; } },
+        { "chorusMix", 0.9f, [] (const EngineParams& p) { return std::abs (p.chorusMix - 0.9f) < 1e-6f; } },
+        { "chorusRate", 2.5f, [] (const EngineParams& p) { return std::abs (p.chorusRate - 2.5f) < 0.006f; } },
+        { "chorusDepth", 0.008f, [] (const EngineParams& p) { return std::abs (p.chorusDepth - 0.008f) < 1e-6f; } },
+        { "gain", 0.3f, [] (const EngineParams& p) { return std::abs (p.gain - 0.3f) < 1e-6f; } },
+        { "pan", -0.75f, [] (const EngineParams& p) { return p.pan == -0.75f; } },
+        { "monoMode", 1.0f, [] (const EngineParams& p) { return p.monoMode; } },
+        { "glideMs", 350.0f, [] (const EngineParams& p) { return p.glideMs == 350.0f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = preparedProcessor();
+        process (*processor);
+        ASSERT_FALSE (c.reached (processor->engine.params)) << c.id << " already holds the value";
+
+        setPlain (*processor, c.id, c.plain);
+        process (*processor);
+        EXPECT_TRUE (c.reached (processor->engine.params)) << c.id;
+        EXPECT_EQ (processor->engine.params.maxVoices, 8);
+    }
+}
+
+TEST (VexlorAudioProcessorBlock, DefaultSnapshotIsTheEnginesDefaultRecord)
+{
+    auto processor = preparedProcessor();
+    processor->engine.params.maxVoices = 3;
+    process (*processor);
+
+    const EngineParams expected;
+    const auto& p = processor->engine.params;
+    EXPECT_EQ (p.osc1Type, expected.osc1Type);
+    EXPECT_NEAR (p.cutoff, expected.cutoff, 0.01f);
+    EXPECT_NEAR (p.chorusDepth, expected.chorusDepth, 1e-7f);
+    EXPECT_NEAR (p.gain, expected.gain, 1e-6f);
+    EXPECT_EQ (p.chorus, true);
+    EXPECT_EQ (p.monoMode, false);
+    EXPECT_EQ (p.maxVoices, 8);
+    EXPECT_NEAR (p.attack, expected.attack, 1e-4f);
+    EXPECT_NEAR (p.release, expected.release, 1e-3f);
+    EXPECT_NEAR (p.lfo2Rate, expected.lfo2Rate, 1e-4f);
+}
+
+TEST (VexlorAudioProcessorBlock, SetsUpTheLfosAndTheGlideEveryBlock)
+{
+    const struct
+    {
+        double sampleRate;
+        float glideMs, lfo1Delay, glideCoef, delaySeconds;
+    } cases[] = {
+        { 44100.0, 0.0f, 0.0f, 0.0f, 0.0f },
+        { 44100.0, 100.0f, 500.0f, 1.0f / 4410.0f, 0.5f },
+        { 48000.0, 1000.0f, 5000.0f, 1.0f / 48000.0f, 5.0f },
+        { 96000.0, 1.0f, 1.0f, 1.0f / 96.0f, 0.001f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = preparedProcessor (c.sampleRate);
+        setPlain (*processor, "glideMs", c.glideMs);
+        setPlain (*processor, "lfo1Delay", c.lfo1Delay);
+        setPlain (*processor, "lfo1Rate", 3.0f);
+        setPlain (*processor, "lfo2Rate", 0.25f);
+        processor->engine.lfo2.delay = 9.0f;
+        process (*processor);
+
+        const auto& engine = processor->engine;
+        EXPECT_FLOAT_EQ (engine.glideCoef, c.glideCoef) << c.glideMs;
+        EXPECT_FLOAT_EQ (engine.lfo1.delay, c.delaySeconds) << c.lfo1Delay;
+        EXPECT_EQ (engine.lfo2.delay, 0.0f);
+        EXPECT_NEAR (engine.lfo1.rateHz, 3.0f, 0.006f);
+        EXPECT_NEAR (engine.lfo2.rateHz, 0.25f, 0.006f);
+        EXPECT_EQ (engine.lfo1.sampleRate, static_cast<float> (c.sampleRate));
+    }
+}
+
+TEST (VexlorAudioProcessorBlock, AllEventsActAtTheStartOfTheBlockInBufferOrder)
+{
+    using M = juce::MidiMessage;
+
+    const struct
+    {
+        const char* name;
+        juce::MidiBuffer midi;
+        bool sounding;   // slot 0 active and not releasing
+        bool releasing;
+    } cases[] = {
+        { "note-on at the last sample", events ({ { M::noteOn (1, 69, 0.8f), 255 } }), true, false },
+        { "note-on and its note-off", events ({ { M::noteOn (1, 69, 0.8f), 10 }, { M::noteOff (1, 69), 20 } }), false, true },
+        { "note-off before its note-on", events ({ { M::noteOff (1, 69), 5 }, { M::noteOn (1, 69, 0.8f), 5 } }), true, false },
+        { "velocity 0 releases", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::noteOn (1, 69, (juce::uint8) 0), 1 } }), false, true },
+        { "any channel", events ({ { M::noteOn (16, 69, 0.8f), 0 }, { M::noteOff (9, 69), 1 } }), false, true },
+        { "all notes off", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::allNotesOff (5), 1 } }), false, true },
+        { "all sound off is ignored", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::allSoundOff (1), 1 } }), true, false },
+        { "sustain pedal is ignored", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::controllerEvent (1, 64, 127), 1 } }), true, false },
+        { "pitch bend is ignored", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::pitchWheel (1, 0), 1 } }), true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = preparedProcessor();
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi = c.midi;
+        process (*processor, buffer, midi);
+
+        const auto& voice = processor->engine.voices[0];
+        const bool releasing = voice.ampEnv.stage == Envelope::Release || voice.ampEnv.stage == Envelope::Idle;
+        EXPECT_EQ (voice.active && ! releasing, c.sounding) << c.name;
+        EXPECT_EQ (releasing, c.releasing) << c.name;
+        EXPECT_EQ (voice.note, 69) << c.name;
+
+        // A note started in the block sounds from its first sample, wherever its event stood.
+        if (c.sounding)
+        {
+            EXPECT_NE (buffer.getSample (0, 1), 0.0f) << c.name;
+        }
+    }
+}
+
+TEST (VexlorAudioProcessorBlock, AllNotesOffReleasesLockedVoicesAndEndsTheGlideMemory)
+{
+    auto processor = preparedProcessor();
+    setPlain (*processor, "monoMode", 1.0f);
+    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 },
+                                   { juce::MidiMessage::noteOn (1, 64, 0.8f), 1 } }));
+    ASSERT_EQ (processor->engine.voices[0].releaseLock, Voice::lockedAgainstNoteOff);
+    ASSERT_EQ (processor->engine.lastNote, 64);
+
+    process (*processor, events ({ { juce::MidiMessage::allNotesOff (3), 0 } }));
+    EXPECT_EQ (processor->engine.voices[0].ampEnv.stage, Envelope::Release);
+    EXPECT_EQ (processor->engine.voices[1].ampEnv.stage, Envelope::Release);
+    EXPECT_EQ (processor->engine.lastNote, -1);
+}
+
+TEST (VexlorAudioProcessorBlock, ChannelCountsShapeTheOutput)
+{
+    const struct
+    {
+        int channels;
+        int written; // channels that carry the sound
+    } cases[] = { { 1, 1 }, { 2, 2 }, { 4, 2 } };
+
+    for (const auto& c : cases)
+    {
+        auto processor = preparedProcessor();
+        juce::AudioBuffer<float> buffer (c.channels, 512);
+        bool anyOutput[4] = {};
+
+        for (int block = 0; block < 8; ++block)
+        {
+            // Input audio and leftovers in every channel are discarded.
+            for (int ch = 0; ch < c.channels; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.75f, 512);
+
+            juce::MidiBuffer midi;
+
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, 1.0f), 0);
+
+            process (*processor, buffer, midi);
+            ASSERT_TRUE (allFinite (buffer));
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                anyOutput[ch] = anyOutput[ch] || buffer.getMagnitude (ch, 0, 512) > 0.0f;
+
+            EXPECT_LE (buffer.getMagnitude (0, 512), processor->outputLevel.load() + 1e-6f);
+        }
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            EXPECT_EQ (anyOutput[ch], ch < c.written) << c.channels << " channels, channel " << ch;
+
+        // One channel: the chorus never ran.
+        if (c.channels == 1)
+        {
+            EXPECT_EQ (processor->engine.stereoChorus.phaseL, 0.0f);
+        }
+    }
+}
+
+TEST (VexlorAudioProcessorBlock, InputAudioNeverReachesTheOutput)
+{
+    auto processor = preparedProcessor();
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 256);
+
+        juce::MidiBuffer midi;
+        process (*processor, buffer, midi);
+        EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+        EXPECT_EQ (processor->outputLevel.load(), 0.0f);
+    }
+}
+
+TEST (VexlorAudioProcessorBlock, AnEmptyBlockDoesNothing)
+{
+    auto processor = preparedProcessor();
+    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } }));
+    const float level = processor->outputLevel.load();
+    ASSERT_GT (level, 0.0f);
+
+    setPlain (*processor, "cutoff", 300.0f);
+    processor->keyboardState.noteOn (1, 72, 1.0f);
+    juce::AudioBuffer<float> empty (2, 0);
+    auto midi = events ({ { juce::MidiMessage::noteOn (1, 40, 1.0f), 0 } });
+    process (*processor, empty, midi);
+
+    EXPECT_EQ (processor->outputLevel.load(), level);
+    EXPECT_NEAR (processor->engine.params.cutoff, 1000.0f, 0.01f);
+    EXPECT_FALSE (processor->engine.voices[1].active);
+
+    // The keyboard's note is still queued and plays in the next real block.
+    process (*processor);
+    EXPECT_EQ (processor->engine.voices[1].note, 72);
+    EXPECT_TRUE (processor->engine.voices[1].active);
+}
+
+TEST (VexlorAudioProcessorBlock, ABlockWithoutChannelsStillPlaysTheNotes)
+{
+    auto processor = preparedProcessor();
+    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } }));
+    const float level = processor->outputLevel.load();
+
+    juce::AudioBuffer<float> none (0, 128);
+    auto midi = events ({ { juce::MidiMessage::noteOn (1, 76, 1.0f), 0 }, { juce::MidiMessage::noteOff (1, 69), 0 } });
+    process (*processor, none, midi);
+
+    EXPECT_EQ (processor->engine.voices[1].note, 76);
+    EXPECT_TRUE (processor->engine.voices[1].active);
+    EXPECT_EQ (processor->engine.voices[0].ampEnv.stage, Envelope::Release);
+    EXPECT_EQ (processor->outputLevel.load(), level);
+}
+
+TEST (VexlorAudioProcessorBlock, MergesTheKeyboardsNotesIntoTheBlock)
+{
+    auto processor = preparedProcessor();
+    processor->keyboardState.noteOn (1, 60, 0.5f);
+    processor->keyboardState.noteOn (1, 64, 1.0f);
+    juce::MidiBuffer midi = events ({ { juce::MidiMessage::noteOn (2, 67, 0.25f), 100 } });
+    juce::AudioBuffer<float> buffer (2, 256);
+    process (*processor, buffer, midi);
+
+    const auto& voices = processor->engine.voices;
+    int sounding = 0;
+
+    for (const auto& v : voices)
+        sounding += v.active ? 1 : 0;
+
+    EXPECT_EQ (sounding, 3);
+    EXPECT_GT (processor->outputLevel.load(), 0.0f);
+
+    // The host's note is now known to the keyboard, and the keyboard's release ends its note.
+    EXPECT_TRUE (processor->keyboardState.isNoteOn (2, 67));
+    processor->keyboardState.noteOff (1, 60, 0.0f);
+    process (*processor);
+
+    int released = 0;
+
+    for (const auto& v : voices)
+    {
+        if (v.active && v.note == 60)
+        {
+            EXPECT_EQ (v.ampEnv.stage, Envelope::Release);
+            ++released;
+        }
+    }
+
+    EXPECT_EQ (released, 1);
+}
+
+TEST (VexlorAudioProcessorBlock, PublishesThePeakOfEachBlock)
+{
+    auto processor = preparedProcessor();
+    setPlain (*processor, "release", 1.0f);
+    EXPECT_EQ (processor->outputLevel.load(), 0.0f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    auto on = events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } });
+    process (*processor, buffer, on);
+    const float peak = processor->outputLevel.load();
+    EXPECT_GT (peak, 0.0f);
+    EXPECT_FLOAT_EQ (peak, buffer.getMagnitude (0, 512));
+
+    // Released, the note and then the chorus's tail die away to a block of exact silence.
+    auto off = events ({ { juce::MidiMessage::noteOff (1, 69), 0 } });
+    process (*processor, buffer, off);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        juce::MidiBuffer none;
+        process (*processor, buffer, none);
+    }
+
+    EXPECT_EQ (processor->outputLevel.load(), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+TEST (VexlorAudioProcessorBlock, PrepareSilencesAndReleaseResourcesReleases)
+{
+    auto processor = preparedProcessor();
+    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } }));
+
+    processor->releaseResources();
+    EXPECT_TRUE (processor->engine.voices[0].active);
+    EXPECT_EQ (processor->engine.voices[0].ampEnv.stage, Envelope::Release);
+    EXPECT_EQ (processor->engine.lastNote, -1);
+
+    processor->prepareToPlay (96000.0, 128);
+    EXPECT_FALSE (processor->engine.voices[0].active);
+    EXPECT_EQ (processor->engine.sampleRate, 96000.0f);
+}
+} // namespace
