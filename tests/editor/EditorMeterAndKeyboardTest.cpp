@@ -1,0 +1,197 @@
+#include "../common/WindowManagerAtoms.h"
+#include "EditorProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// JUCE reads the window-manager atoms once, when it first talks to the X server: register them before.
+const bool atomsRegistered = windowManagerAtoms::registerAll();
+
+using editorProbe::named;
+using editorProbe::OpenEditor;
+
+// Rows of the meter's bar, in its middle column, covered by the dark level fill (the caption strip
+// under the bar is left out).
+int filledRows (juce::Component& meter)
+{
+    const auto image = meter.createComponentSnapshot (meter.getLocalBounds());
+    const int x = image.getWidth() / 2;
+    int rows = 0;
+
+    for (int y = 0; y < image.getHeight() - 20; ++y)
+    {
+        const auto pixel = image.getPixelAt (x, y);
+        if (pixel.getAlpha() > 0 && pixel.getRed() < 200)
+            ++rows;
+    }
+
+    return rows;
+}
+
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            juce::ModifierKeys::leftButtonModifier,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &component,
+            &component,
+            now,
+            position,
+            now,
+            1,
+            false};
+}
+
+class EditorMeterAndKeyboard : public OpenEditor
+{
+protected:
+    // Mouse hit tests walk up to a window on the desktop, as the host's window is.
+    EditorMeterAndKeyboard() { editor->addToDesktop (juce::ComponentPeer::windowIsTemporary); }
+
+    juce::MidiKeyboardComponent& keyboard()
+    {
+        return *dynamic_cast<juce::MidiKeyboardComponent*> (named (*editor, "Vexlor MIDI keyboard"));
+    }
+
+    // The lower half of a white key, below the black keys.
+    juce::Point<float> whiteKeyCentre (int note)
+    {
+        auto& k = keyboard();
+        return {k.getKeyStartPosition (note) + k.getKeyWidth() * 0.5f, (float) k.getHeight() - 6.0f};
+    }
+
+    juce::MidiBuffer processOneBlock (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        return midi;
+    }
+};
+
+TEST_F (EditorMeterAndKeyboard, TheMeterShowsThePublishedLevelAtEveryTickClampedAndUnsmoothed)
+{
+    auto* timer = dynamic_cast<juce::Timer*> (editor.get());
+    ASSERT_NE (timer, nullptr);
+    EXPECT_TRUE (timer->isTimerRunning());
+    EXPECT_EQ (timer->getTimerInterval(), 33);
+
+    auto* meter = named (*editor, "Envelope meter");
+    ASSERT_NE (meter, nullptr);
+
+    const auto showAfterTick = [&] (float level)
+    {
+        processor.outputLevel.store (level);
+        timer->timerCallback();
+        return filledRows (*meter);
+    };
+
+    const int full = showAfterTick (1.0f);
+    ASSERT_GT (full, 500);
+
+    struct Case
+    {
+        float published, shownFraction;
+    };
+
+    for (const auto& c : {Case{0.0f, 0.0f}, Case{0.5f, 0.5f}, Case{0.25f, 0.25f}, Case{1.7f, 1.0f},
+                          Case{-0.3f, 0.0f}, Case{0.75f, 0.75f}})
+    {
+        SCOPED_TRACE (c.published);
+        EXPECT_NEAR (showAfterTick (c.published), c.shownFraction * (float) full, 2.0f);
+    }
+
+    // While no block publishes anything new, every tick shows the same level: nothing decays.
+    processor.outputLevel.store (0.5f);
+    timer->timerCallback();
+    const int held = filledRows (*meter);
+    timer->timerCallback();
+    timer->timerCallback();
+    EXPECT_EQ (filledRows (*meter), held);
+}
+
+TEST_F (EditorMeterAndKeyboard, TheKeyboardOffersNotes36To96InTheSame576PixelsAtEverySize)
+{
+    auto& k = keyboard();
+    EXPECT_EQ (k.getOrientation(), juce::MidiKeyboardComponent::horizontalKeyboard);
+    EXPECT_EQ (k.getRangeStart(), 36);
+    EXPECT_EQ (k.getRangeEnd(), 96);
+    EXPECT_FLOAT_EQ (k.getKeyWidth(), 16.0f);
+    EXPECT_FLOAT_EQ (k.getBlackNoteWidthProportion(), 0.62f);
+    EXPECT_EQ (k.findColour (juce::MidiKeyboardComponent::whiteNoteColourId).getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ (k.findColour (juce::MidiKeyboardComponent::blackNoteColourId).getARGB(), 0xFF000000u);
+    EXPECT_EQ (k.getHelpText(), "Play and preview notes on the MIDI keyboard");
+
+    for (const auto& size :
+         {juce::Point<int> (1280, 920), juce::Point<int> (1120, 800), juce::Point<int> (2400, 1600)})
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+
+        EXPECT_FLOAT_EQ (k.getTotalKeyboardWidth(), 576.0f);
+        const float low = (float) k.getHeight() - 4.0f;
+        EXPECT_EQ (k.getNoteAndVelocityAtPosition ({1.0f, low}).note, 36);
+        EXPECT_EQ (k.getNoteAndVelocityAtPosition ({575.0f, low}).note, 96);
+        EXPECT_EQ (k.getNoteAndVelocityAtPosition ({577.0f, low}).note, -1);
+        EXPECT_EQ (k.getNoteAndVelocityAtPosition ({(float) k.getWidth() - 2.0f, low}).note, -1);
+
+        // All keys fit, so the scroll buttons stay hidden.
+        for (auto* child : k.getChildren())
+            EXPECT_FALSE (child->isVisible());
+    }
+}
+
+TEST_F (EditorMeterAndKeyboard, AKeyClickedOnScreenPlaysInTheNextBlockAndItsReleaseEndsTheNote)
+{
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    auto& k = keyboard();
+    const auto key = whiteKeyCentre (60);
+    ASSERT_EQ (k.getNoteAndVelocityAtPosition (key).note, 60);
+
+    k.mouseDown (mouseAt (k, key));
+    EXPECT_TRUE (processor.keyboardState.isNoteOn (1, 60));
+
+    const auto merged = processOneBlock (buffer);
+    int noteOns = 0;
+    for (const auto metadata : merged)
+        if (metadata.getMessage().isNoteOn() && metadata.getMessage().getNoteNumber() == 60)
+            ++noteOns;
+    EXPECT_EQ (noteOns, 1);
+
+    for (int block = 0; block < 8; ++block)
+        processOneBlock (buffer);
+
+    const float held = processor.outputLevel.load();
+    EXPECT_GT (held, 0.01f);
+    EXPECT_GT (buffer.getMagnitude (0, 0, buffer.getNumSamples()), 0.0f);
+
+    k.mouseUp (mouseAt (k, key));
+    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 60));
+
+    const auto released = processOneBlock (buffer);
+    int noteOffs = 0;
+    for (const auto metadata : released)
+        if (metadata.getMessage().isNoteOff() && metadata.getMessage().getNoteNumber() == 60)
+            ++noteOffs;
+    EXPECT_EQ (noteOffs, 1);
+
+    // The default release is 200 ms; a second later the note has died away.
+    for (int block = 0; block < 200; ++block)
+        processOneBlock (buffer);
+
+    EXPECT_LT (processor.outputLevel.load(), held * 0.01f);
+    processor.releaseResources();
+}
+} // namespace
