@@ -18,11 +18,11 @@ void renderBlocks (benchmark::State& state)
     engine->params.unisonVoices = static_cast<float> (state.range (1));
     engine->params.sustain = 1.0f;
 
-    for (int note : { 48, 52, 55, 59, 62, 65, 69, 72 })
+    for (int note : {48, 52, 55, 59, 62, 65, 69, 72})
         engine->noteOn (note, 0.8f);
 
     std::vector<float> left (blockSize), right (blockSize);
-    float* outputs[] = { left.data(), right.data() };
+    float* outputs[] = {left.data(), right.data()};
 
     for (auto _ : state)
     {
@@ -35,6 +35,4 @@ void renderBlocks (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (renderBlocks)
-    ->ArgNames ({ "filter", "unison" })
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 1, 7 } });
+BENCHMARK (renderBlocks)->ArgNames ({"filter", "unison"})->ArgsProduct ({{0, 1, 2, 3, 4}, {1, 7}});

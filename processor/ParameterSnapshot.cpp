@@ -2,11 +2,20 @@
 
 namespace
 {
-float real (const std::atomic<float>* raw) noexcept { return raw->load(); }
+float real (const std::atomic<float>* raw) noexcept
+{
+    return raw->load();
+}
 
-std::int32_t choice (const std::atomic<float>* raw) noexcept { return static_cast<std::int32_t> (raw->load()); }
+std::int32_t choice (const std::atomic<float>* raw) noexcept
+{
+    return static_cast<std::int32_t> (raw->load());
+}
 
-bool toggle (const std::atomic<float>* raw) noexcept { return raw->load() > 0.5f; }
+bool toggle (const std::atomic<float>* raw) noexcept
+{
+    return raw->load() > 0.5f;
+}
 } // namespace
 
 ParameterSnapshot::ParameterSnapshot (juce::AudioProcessorValueTreeState& apvts)

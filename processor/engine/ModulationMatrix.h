@@ -39,8 +39,8 @@ struct ModulationMatrix
     {
         float lfo1 = 0.0f;
         float lfo2 = 0.0f;
-        float ampEnv = 0.0f;   // the amplitude envelope's level after this sample's step
-        float filtEnv = 0.0f;  // the filter envelope's level after this sample's step
+        float ampEnv = 0.0f;  // the amplitude envelope's level after this sample's step
+        float filtEnv = 0.0f; // the filter envelope's level after this sample's step
         float velocity = 0.0f;
         float keytrack = 0.0f; // see keytrackValue
         float modWheel = 0.0f; // no controller reaches the engine yet

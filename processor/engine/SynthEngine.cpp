@@ -5,7 +5,10 @@
 
 namespace
 {
-float pow2 (float exponent) { return std::pow (2.0f, exponent); }
+float pow2 (float exponent)
+{
+    return std::pow (2.0f, exponent);
+}
 
 float noteFrequency (std::int32_t noteNumber)
 {
@@ -16,8 +19,8 @@ float noteFrequency (std::int32_t noteNumber)
 // only on the note and the slot, so a note sounds the same each time it lands on the same slot.
 float oscillator2Detune (std::int32_t noteNumber, std::int32_t slot, float detuneCents)
 {
-    const auto x = static_cast<float> (static_cast<double> (noteNumber) * 12.9898
-                                       + static_cast<double> (slot) * 78.233);
+    const auto x =
+        static_cast<float> (static_cast<double> (noteNumber) * 12.9898 + static_cast<double> (slot) * 78.233);
     const float h = std::sin (x) * 43758.546875f;
     const float r = h - std::floor (h);
     return pow2 ((((r + r) + detuneCents) - 1.0f) / 1200.0f);
@@ -38,7 +41,7 @@ void SynthEngine::prepare (double newSampleRate)
 
     for (auto& voice : voices)
     {
-        voice = Voice {};
+        voice = Voice{};
         voice.comb.prepare (sampleRate);
     }
 

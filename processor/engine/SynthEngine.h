@@ -19,8 +19,8 @@ public:
 
     EngineParams params;
     float sampleRate = 44100.0f;
-    float blockPeak = 0.0f;    // peak output magnitude of the last rendered block
-    float glideCoef = 0.0f;    // one over the glide time in samples, set every block
+    float blockPeak = 0.0f;     // peak output magnitude of the last rendered block
+    float glideCoef = 0.0f;     // one over the glide time in samples, set every block
     std::int32_t lastNote = -1; // the note of the last note-on; -1: none, so no glide
     std::array<Voice, numVoiceSlots> voices;
     Lfo lfo1;

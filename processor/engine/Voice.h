@@ -21,7 +21,7 @@ struct Voice
     bool active = false;
     std::int32_t note = 60;
     float velocity = 0.0f;
-    float phase1 = 0.0f;   // radians
+    float phase1 = 0.0f; // radians
     float phase2 = 0.0f;
     float subPhase = 0.0f;
     float pulseWidth1 = 0.5f; // base pulse widths, fractions of a cycle
@@ -66,7 +66,8 @@ struct Voice
     // One sample of the oscillators, sub and noise, mixed and averaged over the unison copies; then
     // advances the three phases. pitchMod moves every oscillator by that many octaves, pwMod is
     // added to both pulse widths, and noise is the engine's generator.
-    float oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise) noexcept;
+    float oscillatorSample (const EngineParams& params, float pitchMod, float pwMod,
+                            NoiseGenerator& noise) noexcept;
 
     // One sample of the selected filter model on x, its cutoff moved by key tracking, the filter
     // envelope's level and the modulation's cutoff sum.

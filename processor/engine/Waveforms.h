@@ -43,7 +43,10 @@ inline float normalisedPhase (float phase) noexcept
 }
 
 // Remainder by 1 with the sign of the dividend, as the standard float remainder gives it.
-inline float remainderOfOne (float a) noexcept { return std::fmod (a, 1.0f); }
+inline float remainderOfOne (float a) noexcept
+{
+    return std::fmod (a, 1.0f);
+}
 
 // Correction for a unit step at t = 0 (polyBLEP), reaching dt to either side. A width of 0 or less
 // gives none, so the divisions only happen with dt > 0.

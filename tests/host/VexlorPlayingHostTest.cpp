@@ -119,7 +119,7 @@ double dominantFrequency (const std::vector<float>& x, double sampleRate, double
 
 TEST (HostPlaying, Note69OnTheDefaultPatchSoundsAt440HzAtEveryRate)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
     {
         SCOPED_TRACE (rate);
         auto instance = PluginHost::load (rate, 512);
@@ -148,9 +148,9 @@ TEST (HostPlaying, ReleasedNotesDecayToExactSilence)
     };
 
     const Case cases[] = {
-        { "note-on with velocity 0", juce::MidiMessage::noteOn (1, 69, (juce::uint8) 0) },
-        { "note-off", juce::MidiMessage::noteOff (1, 69) },
-        { "all notes off on another channel", juce::MidiMessage::allNotesOff (7) },
+        {"note-on with velocity 0", juce::MidiMessage::noteOn (1, 69, (juce::uint8) 0)},
+        {"note-off", juce::MidiMessage::noteOff (1, 69)},
+        {"all notes off on another channel", juce::MidiMessage::allNotesOff (7)},
     };
 
     for (const auto& c : cases)

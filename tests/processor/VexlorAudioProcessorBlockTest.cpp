@@ -27,7 +27,8 @@ void process (VexlorAudioProcessor& processor, juce::AudioBuffer<float>& buffer,
     processor.processBlock (buffer, midi);
 }
 
-void process (VexlorAudioProcessor& processor, juce::MidiBuffer midi = {}, int samples = 256, int channels = 2)
+void process (VexlorAudioProcessor& processor, juce::MidiBuffer midi = {}, int samples = 256,
+              int channels = 2)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
     processor.processBlock (buffer, midi);
@@ -63,62 +64,65 @@ TEST (VexlorAudioProcessorBlock, EveryParameterReachesItsEngineField)
         float plain;
         Check reached;
     } cases[] = {
-        { "osc1Type", 4.0f, [] (const EngineParams& p) { return p.osc1Type == 4; } },
-        { "osc2Type", 6.0f, [] (const EngineParams& p) { return p.osc2Type == 6; } },
-        { "osc1Pitch", -12.5f, [] (const EngineParams& p) { return p.osc1Pitch == -12.5f; } },
-        { "osc2Pitch", 7.0f, [] (const EngineParams& p) { return p.osc2Pitch == 7.0f; } },
-        { "oscMix", 0.25f, [] (const EngineParams& p) { return std::abs (p.oscMix - 0.25f) < 1e-6f; } },
-        { "detuneCents", 33.0f, [] (const EngineParams& p) { return p.detuneCents == 33.0f; } },
-        { "unisonVoices", 5.0f, [] (const EngineParams& p) { return p.unisonVoices == 5.0f; } },
-        { "unisonDetune", 0.75f, [] (const EngineParams& p) { return std::abs (p.unisonDetune - 0.75f) < 1e-6f; } },
-        { "unisonSpread", 0.125f, [] (const EngineParams& p) { return std::abs (p.unisonSpread - 0.125f) < 1e-6f; } },
-        { "subMix", 0.9f, [] (const EngineParams& p) { return std::abs (p.subMix - 0.9f) < 1e-6f; } },
-        { "noiseMix", 0.4f, [] (const EngineParams& p) { return std::abs (p.noiseMix - 0.4f) < 1e-6f; } },
-        { "filterType", 3.0f, [] (const EngineParams& p) { return p.filterType == 3; } },
-        { "cutoff", 5000.0f, [] (const EngineParams& p) { return std::abs (p.cutoff - 5000.0f) < 0.5f; } },
-        { "resonance", 0.8f, [] (const EngineParams& p) { return std::abs (p.resonance - 0.8f) < 1e-6f; } },
-        { "filterEnv", 0.1f, [] (const EngineParams& p) { return std::abs (p.filterEnv - 0.1f) < 1e-6f; } },
-        { "filterDrive", 0.6f, [] (const EngineParams& p) { return std::abs (p.filterDrive - 0.6f) < 1e-6f; } },
-        { "filterKeyTrack", 1.0f, [] (const EngineParams& p) { return p.filterKeyTrack == 1.0f; } },
-        { "ampEnvType", 2.0f, [] (const EngineParams& p) { return p.ampEnvType == 2; } },
-        { "attack", 250.0f, [] (const EngineParams& p) { return std::abs (p.attack - 250.0f) < 0.05f; } },
-        { "hold", 100.0f, [] (const EngineParams& p) { return p.hold == 100.0f; } },
-        { "decay", 900.0f, [] (const EngineParams& p) { return std::abs (p.decay - 900.0f) < 0.3f; } },
-        { "sustain", 0.2f, [] (const EngineParams& p) { return std::abs (p.sustain - 0.2f) < 1e-6f; } },
-        { "release", 1500.0f, [] (const EngineParams& p) { return std::abs (p.release - 1500.0f) < 0.5f; } },
-        { "filtEnvType", 1.0f, [] (const EngineParams& p) { return p.filtEnvType == 1; } },
-        { "fAttack", 40.0f, [] (const EngineParams& p) { return std::abs (p.fAttack - 40.0f) < 0.05f; } },
-        { "fHold", 12.0f, [] (const EngineParams& p) { return p.fHold == 12.0f; } },
-        { "fDecay", 600.0f, [] (const EngineParams& p) { return std::abs (p.fDecay - 600.0f) < 0.3f; } },
-        { "fSustain", 0.9f, [] (const EngineParams& p) { return std::abs (p.fSustain - 0.9f) < 1e-6f; } },
-        { "fRelease", 700.0f, [] (const EngineParams& p) { return std::abs (p.fRelease - 700.0f) < 0.5f; } },
-        { "lfo1Rate", 7.5f, [] (const EngineParams& p) { return std::abs (p.lfo1Rate - 7.5f) < 0.006f; } },
-        { "lfo1Amount", 0.5f, [] (const EngineParams& p) { return p.lfo1Amount == 0.5f; } },
-        { "lfo1Target", 5.0f, [] (const EngineParams& p) { return p.lfo1Target == 5; } },
-        { "lfo1Delay", 500.0f, [] (const EngineParams& p) { return p.lfo1Delay == 500.0f; } },
-        { "lfo2Rate", 12.0f, [] (const EngineParams& p) { return std::abs (p.lfo2Rate - 12.0f) < 0.006f; } },
-        { "lfo2Amount", 0.3f, [] (const EngineParams& p) { return std::abs (p.lfo2Amount - 0.3f) < 1e-6f; } },
-        { "lfo2Target", 2.0f, [] (const EngineParams& p) { return p.lfo2Target == 2; } },
-        { "mod1Src", 1.0f, [] (const EngineParams& p) { return p.mod[0].src == 1; } },
-        { "mod1Dst", 7.0f, [] (const EngineParams& p) { return p.mod[0].dst == 7; } },
-        { "mod1Amt", -0.5f, [] (const EngineParams& p) { return p.mod[0].amt == -0.5f; } },
-        { "mod2Src", 2.0f, [] (const EngineParams& p) { return p.mod[1].src == 2; } },
-        { "mod2Dst", 6.0f, [] (const EngineParams& p) { return p.mod[1].dst == 6; } },
-        { "mod2Amt", 0.25f, [] (const EngineParams& p) { return p.mod[1].amt == 0.25f; } },
-        { "mod3Src", 6.0f, [] (const EngineParams& p) { return p.mod[2].src == 6; } },
-        { "mod3Dst", 2.0f, [] (const EngineParams& p) { return p.mod[2].dst == 2; } },
-        { "mod3Amt", 1.0f, [] (const EngineParams& p) { return p.mod[2].amt == 1.0f; } },
-        { "mod4Src", 7.0f, [] (const EngineParams& p) { return p.mod[3].src == 7; } },
-        { "mod4Dst", 1.0f, [] (const EngineParams& p) { return p.mod[3].dst == 1; } },
-        { "mod4Amt", -1.0f, [] (const EngineParams& p) { return p.mod[3].amt == -1.0f; } },
-        { "chorus", 0.0f, [] (const EngineParams& p) { return ! p.chorus; } },
-        { "chorusMix", 0.9f, [] (const EngineParams& p) { return std::abs (p.chorusMix - 0.9f) < 1e-6f; } },
-        { "chorusRate", 2.5f, [] (const EngineParams& p) { return std::abs (p.chorusRate - 2.5f) < 0.006f; } },
-        { "chorusDepth", 0.008f, [] (const EngineParams& p) { return std::abs (p.chorusDepth - 0.008f) < 1e-6f; } },
-        { "gain", 0.3f, [] (const EngineParams& p) { return std::abs (p.gain - 0.3f) < 1e-6f; } },
-        { "pan", -0.75f, [] (const EngineParams& p) { return p.pan == -0.75f; } },
-        { "monoMode", 1.0f, [] (const EngineParams& p) { return p.monoMode; } },
-        { "glideMs", 350.0f, [] (const EngineParams& p) { return p.glideMs == 350.0f; } },
+        {"osc1Type", 4.0f, [] (const EngineParams& p) { return p.osc1Type == 4; }},
+        {"osc2Type", 6.0f, [] (const EngineParams& p) { return p.osc2Type == 6; }},
+        {"osc1Pitch", -12.5f, [] (const EngineParams& p) { return p.osc1Pitch == -12.5f; }},
+        {"osc2Pitch", 7.0f, [] (const EngineParams& p) { return p.osc2Pitch == 7.0f; }},
+        {"oscMix", 0.25f, [] (const EngineParams& p) { return std::abs (p.oscMix - 0.25f) < 1e-6f; }},
+        {"detuneCents", 33.0f, [] (const EngineParams& p) { return p.detuneCents == 33.0f; }},
+        {"unisonVoices", 5.0f, [] (const EngineParams& p) { return p.unisonVoices == 5.0f; }},
+        {"unisonDetune", 0.75f,
+         [] (const EngineParams& p) { return std::abs (p.unisonDetune - 0.75f) < 1e-6f; }},
+        {"unisonSpread", 0.125f,
+         [] (const EngineParams& p) { return std::abs (p.unisonSpread - 0.125f) < 1e-6f; }},
+        {"subMix", 0.9f, [] (const EngineParams& p) { return std::abs (p.subMix - 0.9f) < 1e-6f; }},
+        {"noiseMix", 0.4f, [] (const EngineParams& p) { return std::abs (p.noiseMix - 0.4f) < 1e-6f; }},
+        {"filterType", 3.0f, [] (const EngineParams& p) { return p.filterType == 3; }},
+        {"cutoff", 5000.0f, [] (const EngineParams& p) { return std::abs (p.cutoff - 5000.0f) < 0.5f; }},
+        {"resonance", 0.8f, [] (const EngineParams& p) { return std::abs (p.resonance - 0.8f) < 1e-6f; }},
+        {"filterEnv", 0.1f, [] (const EngineParams& p) { return std::abs (p.filterEnv - 0.1f) < 1e-6f; }},
+        {"filterDrive", 0.6f, [] (const EngineParams& p) { return std::abs (p.filterDrive - 0.6f) < 1e-6f; }},
+        {"filterKeyTrack", 1.0f, [] (const EngineParams& p) { return p.filterKeyTrack == 1.0f; }},
+        {"ampEnvType", 2.0f, [] (const EngineParams& p) { return p.ampEnvType == 2; }},
+        {"attack", 250.0f, [] (const EngineParams& p) { return std::abs (p.attack - 250.0f) < 0.05f; }},
+        {"hold", 100.0f, [] (const EngineParams& p) { return p.hold == 100.0f; }},
+        {"decay", 900.0f, [] (const EngineParams& p) { return std::abs (p.decay - 900.0f) < 0.3f; }},
+        {"sustain", 0.2f, [] (const EngineParams& p) { return std::abs (p.sustain - 0.2f) < 1e-6f; }},
+        {"release", 1500.0f, [] (const EngineParams& p) { return std::abs (p.release - 1500.0f) < 0.5f; }},
+        {"filtEnvType", 1.0f, [] (const EngineParams& p) { return p.filtEnvType == 1; }},
+        {"fAttack", 40.0f, [] (const EngineParams& p) { return std::abs (p.fAttack - 40.0f) < 0.05f; }},
+        {"fHold", 12.0f, [] (const EngineParams& p) { return p.fHold == 12.0f; }},
+        {"fDecay", 600.0f, [] (const EngineParams& p) { return std::abs (p.fDecay - 600.0f) < 0.3f; }},
+        {"fSustain", 0.9f, [] (const EngineParams& p) { return std::abs (p.fSustain - 0.9f) < 1e-6f; }},
+        {"fRelease", 700.0f, [] (const EngineParams& p) { return std::abs (p.fRelease - 700.0f) < 0.5f; }},
+        {"lfo1Rate", 7.5f, [] (const EngineParams& p) { return std::abs (p.lfo1Rate - 7.5f) < 0.006f; }},
+        {"lfo1Amount", 0.5f, [] (const EngineParams& p) { return p.lfo1Amount == 0.5f; }},
+        {"lfo1Target", 5.0f, [] (const EngineParams& p) { return p.lfo1Target == 5; }},
+        {"lfo1Delay", 500.0f, [] (const EngineParams& p) { return p.lfo1Delay == 500.0f; }},
+        {"lfo2Rate", 12.0f, [] (const EngineParams& p) { return std::abs (p.lfo2Rate - 12.0f) < 0.006f; }},
+        {"lfo2Amount", 0.3f, [] (const EngineParams& p) { return std::abs (p.lfo2Amount - 0.3f) < 1e-6f; }},
+        {"lfo2Target", 2.0f, [] (const EngineParams& p) { return p.lfo2Target == 2; }},
+        {"mod1Src", 1.0f, [] (const EngineParams& p) { return p.mod[0].src == 1; }},
+        {"mod1Dst", 7.0f, [] (const EngineParams& p) { return p.mod[0].dst == 7; }},
+        {"mod1Amt", -0.5f, [] (const EngineParams& p) { return p.mod[0].amt == -0.5f; }},
+        {"mod2Src", 2.0f, [] (const EngineParams& p) { return p.mod[1].src == 2; }},
+        {"mod2Dst", 6.0f, [] (const EngineParams& p) { return p.mod[1].dst == 6; }},
+        {"mod2Amt", 0.25f, [] (const EngineParams& p) { return p.mod[1].amt == 0.25f; }},
+        {"mod3Src", 6.0f, [] (const EngineParams& p) { return p.mod[2].src == 6; }},
+        {"mod3Dst", 2.0f, [] (const EngineParams& p) { return p.mod[2].dst == 2; }},
+        {"mod3Amt", 1.0f, [] (const EngineParams& p) { return p.mod[2].amt == 1.0f; }},
+        {"mod4Src", 7.0f, [] (const EngineParams& p) { return p.mod[3].src == 7; }},
+        {"mod4Dst", 1.0f, [] (const EngineParams& p) { return p.mod[3].dst == 1; }},
+        {"mod4Amt", -1.0f, [] (const EngineParams& p) { return p.mod[3].amt == -1.0f; }},
+        {"chorus", 0.0f, [] (const EngineParams& p) { return ! p.chorus; }},
+        {"chorusMix", 0.9f, [] (const EngineParams& p) { return std::abs (p.chorusMix - 0.9f) < 1e-6f; }},
+        {"chorusRate", 2.5f, [] (const EngineParams& p) { return std::abs (p.chorusRate - 2.5f) < 0.006f; }},
+        {"chorusDepth", 0.008f,
+         [] (const EngineParams& p) { return std::abs (p.chorusDepth - 0.008f) < 1e-6f; }},
+        {"gain", 0.3f, [] (const EngineParams& p) { return std::abs (p.gain - 0.3f) < 1e-6f; }},
+        {"pan", -0.75f, [] (const EngineParams& p) { return p.pan == -0.75f; }},
+        {"monoMode", 1.0f, [] (const EngineParams& p) { return p.monoMode; }},
+        {"glideMs", 350.0f, [] (const EngineParams& p) { return p.glideMs == 350.0f; }},
     };
 
     for (const auto& c : cases)
@@ -161,10 +165,10 @@ TEST (VexlorAudioProcessorBlock, SetsUpTheLfosAndTheGlideEveryBlock)
         double sampleRate;
         float glideMs, lfo1Delay, glideCoef, delaySeconds;
     } cases[] = {
-        { 44100.0, 0.0f, 0.0f, 0.0f, 0.0f },
-        { 44100.0, 100.0f, 500.0f, 1.0f / 4410.0f, 0.5f },
-        { 48000.0, 1000.0f, 5000.0f, 1.0f / 48000.0f, 5.0f },
-        { 96000.0, 1.0f, 1.0f, 1.0f / 96.0f, 0.001f },
+        {44100.0, 0.0f, 0.0f, 0.0f, 0.0f},
+        {44100.0, 100.0f, 500.0f, 1.0f / 4410.0f, 0.5f},
+        {48000.0, 1000.0f, 5000.0f, 1.0f / 48000.0f, 5.0f},
+        {96000.0, 1.0f, 1.0f, 1.0f / 96.0f, 0.001f},
     };
 
     for (const auto& c : cases)
@@ -195,18 +199,24 @@ TEST (VexlorAudioProcessorBlock, AllEventsActAtTheStartOfTheBlockInBufferOrder)
     {
         const char* name;
         juce::MidiBuffer midi;
-        bool sounding;   // slot 0 active and not releasing
+        bool sounding; // slot 0 active and not releasing
         bool releasing;
     } cases[] = {
-        { "note-on at the last sample", events ({ { M::noteOn (1, 69, 0.8f), 255 } }), true, false },
-        { "note-on and its note-off", events ({ { M::noteOn (1, 69, 0.8f), 10 }, { M::noteOff (1, 69), 20 } }), false, true },
-        { "note-off before its note-on", events ({ { M::noteOff (1, 69), 5 }, { M::noteOn (1, 69, 0.8f), 5 } }), true, false },
-        { "velocity 0 releases", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::noteOn (1, 69, (juce::uint8) 0), 1 } }), false, true },
-        { "any channel", events ({ { M::noteOn (16, 69, 0.8f), 0 }, { M::noteOff (9, 69), 1 } }), false, true },
-        { "all notes off", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::allNotesOff (5), 1 } }), false, true },
-        { "all sound off is ignored", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::allSoundOff (1), 1 } }), true, false },
-        { "sustain pedal is ignored", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::controllerEvent (1, 64, 127), 1 } }), true, false },
-        { "pitch bend is ignored", events ({ { M::noteOn (1, 69, 0.8f), 0 }, { M::pitchWheel (1, 0), 1 } }), true, false },
+        {"note-on at the last sample", events ({{M::noteOn (1, 69, 0.8f), 255}}), true, false},
+        {"note-on and its note-off", events ({{M::noteOn (1, 69, 0.8f), 10}, {M::noteOff (1, 69), 20}}),
+         false, true},
+        {"note-off before its note-on", events ({{M::noteOff (1, 69), 5}, {M::noteOn (1, 69, 0.8f), 5}}),
+         true, false},
+        {"velocity 0 releases",
+         events ({{M::noteOn (1, 69, 0.8f), 0}, {M::noteOn (1, 69, (juce::uint8) 0), 1}}), false, true},
+        {"any channel", events ({{M::noteOn (16, 69, 0.8f), 0}, {M::noteOff (9, 69), 1}}), false, true},
+        {"all notes off", events ({{M::noteOn (1, 69, 0.8f), 0}, {M::allNotesOff (5), 1}}), false, true},
+        {"all sound off is ignored", events ({{M::noteOn (1, 69, 0.8f), 0}, {M::allSoundOff (1), 1}}), true,
+         false},
+        {"sustain pedal is ignored",
+         events ({{M::noteOn (1, 69, 0.8f), 0}, {M::controllerEvent (1, 64, 127), 1}}), true, false},
+        {"pitch bend is ignored", events ({{M::noteOn (1, 69, 0.8f), 0}, {M::pitchWheel (1, 0), 1}}), true,
+         false},
     };
 
     for (const auto& c : cases)
@@ -217,7 +227,8 @@ TEST (VexlorAudioProcessorBlock, AllEventsActAtTheStartOfTheBlockInBufferOrder)
         process (*processor, buffer, midi);
 
         const auto& voice = processor->engine.voices[0];
-        const bool releasing = voice.ampEnv.stage == Envelope::Release || voice.ampEnv.stage == Envelope::Idle;
+        const bool releasing =
+            voice.ampEnv.stage == Envelope::Release || voice.ampEnv.stage == Envelope::Idle;
         EXPECT_EQ (voice.active && ! releasing, c.sounding) << c.name;
         EXPECT_EQ (releasing, c.releasing) << c.name;
         EXPECT_EQ (voice.note, 69) << c.name;
@@ -234,12 +245,12 @@ TEST (VexlorAudioProcessorBlock, AllNotesOffReleasesLockedVoicesAndEndsTheGlideM
 {
     auto processor = preparedProcessor();
     setPlain (*processor, "monoMode", 1.0f);
-    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 },
-                                   { juce::MidiMessage::noteOn (1, 64, 0.8f), 1 } }));
+    process (*processor, events ({{juce::MidiMessage::noteOn (1, 60, 0.8f), 0},
+                                  {juce::MidiMessage::noteOn (1, 64, 0.8f), 1}}));
     ASSERT_EQ (processor->engine.voices[0].releaseLock, Voice::lockedAgainstNoteOff);
     ASSERT_EQ (processor->engine.lastNote, 64);
 
-    process (*processor, events ({ { juce::MidiMessage::allNotesOff (3), 0 } }));
+    process (*processor, events ({{juce::MidiMessage::allNotesOff (3), 0}}));
     EXPECT_EQ (processor->engine.voices[0].ampEnv.stage, Envelope::Release);
     EXPECT_EQ (processor->engine.voices[1].ampEnv.stage, Envelope::Release);
     EXPECT_EQ (processor->engine.lastNote, -1);
@@ -251,7 +262,7 @@ TEST (VexlorAudioProcessorBlock, ChannelCountsShapeTheOutput)
     {
         int channels;
         int written; // channels that carry the sound
-    } cases[] = { { 1, 1 }, { 2, 2 }, { 4, 2 } };
+    } cases[] = {{1, 1}, {2, 2}, {4, 2}};
 
     for (const auto& c : cases)
     {
@@ -310,14 +321,14 @@ TEST (VexlorAudioProcessorBlock, InputAudioNeverReachesTheOutput)
 TEST (VexlorAudioProcessorBlock, AnEmptyBlockDoesNothing)
 {
     auto processor = preparedProcessor();
-    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } }));
+    process (*processor, events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}}));
     const float level = processor->outputLevel.load();
     ASSERT_GT (level, 0.0f);
 
     setPlain (*processor, "cutoff", 300.0f);
     processor->keyboardState.noteOn (1, 72, 1.0f);
     juce::AudioBuffer<float> empty (2, 0);
-    auto midi = events ({ { juce::MidiMessage::noteOn (1, 40, 1.0f), 0 } });
+    auto midi = events ({{juce::MidiMessage::noteOn (1, 40, 1.0f), 0}});
     process (*processor, empty, midi);
 
     EXPECT_EQ (processor->outputLevel.load(), level);
@@ -333,11 +344,12 @@ TEST (VexlorAudioProcessorBlock, AnEmptyBlockDoesNothing)
 TEST (VexlorAudioProcessorBlock, ABlockWithoutChannelsStillPlaysTheNotes)
 {
     auto processor = preparedProcessor();
-    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } }));
+    process (*processor, events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}}));
     const float level = processor->outputLevel.load();
 
     juce::AudioBuffer<float> none (0, 128);
-    auto midi = events ({ { juce::MidiMessage::noteOn (1, 76, 1.0f), 0 }, { juce::MidiMessage::noteOff (1, 69), 0 } });
+    auto midi =
+        events ({{juce::MidiMessage::noteOn (1, 76, 1.0f), 0}, {juce::MidiMessage::noteOff (1, 69), 0}});
     process (*processor, none, midi);
 
     EXPECT_EQ (processor->engine.voices[1].note, 76);
@@ -351,7 +363,7 @@ TEST (VexlorAudioProcessorBlock, MergesTheKeyboardsNotesIntoTheBlock)
     auto processor = preparedProcessor();
     processor->keyboardState.noteOn (1, 60, 0.5f);
     processor->keyboardState.noteOn (1, 64, 1.0f);
-    juce::MidiBuffer midi = events ({ { juce::MidiMessage::noteOn (2, 67, 0.25f), 100 } });
+    juce::MidiBuffer midi = events ({{juce::MidiMessage::noteOn (2, 67, 0.25f), 100}});
     juce::AudioBuffer<float> buffer (2, 256);
     process (*processor, buffer, midi);
 
@@ -390,14 +402,14 @@ TEST (VexlorAudioProcessorBlock, PublishesThePeakOfEachBlock)
     EXPECT_EQ (processor->outputLevel.load(), 0.0f);
 
     juce::AudioBuffer<float> buffer (2, 512);
-    auto on = events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } });
+    auto on = events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}});
     process (*processor, buffer, on);
     const float peak = processor->outputLevel.load();
     EXPECT_GT (peak, 0.0f);
     EXPECT_FLOAT_EQ (peak, buffer.getMagnitude (0, 512));
 
     // Released, the note and then the chorus's tail die away to a block of exact silence.
-    auto off = events ({ { juce::MidiMessage::noteOff (1, 69), 0 } });
+    auto off = events ({{juce::MidiMessage::noteOff (1, 69), 0}});
     process (*processor, buffer, off);
 
     for (int block = 0; block < 20; ++block)
@@ -413,7 +425,7 @@ TEST (VexlorAudioProcessorBlock, PublishesThePeakOfEachBlock)
 TEST (VexlorAudioProcessorBlock, PrepareSilencesAndReleaseResourcesReleases)
 {
     auto processor = preparedProcessor();
-    process (*processor, events ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 0 } }));
+    process (*processor, events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}}));
 
     processor->releaseResources();
     EXPECT_TRUE (processor->engine.voices[0].active);

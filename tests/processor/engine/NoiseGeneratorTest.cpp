@@ -10,7 +10,7 @@ namespace
 TEST (NoiseGenerator, StartsWithTheClassicFifteenBitSequence)
 {
     // state x 214013 + 2531011 from state 1, bits 16..30.
-    const std::array<int, 10> expected { 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464 };
+    const std::array<int, 10> expected{41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
     NoiseGenerator generator;
 
     for (size_t i = 0; i < expected.size(); ++i)

@@ -18,11 +18,14 @@ struct Block
 {
     std::vector<float> left, right;
 
-    explicit Block (int samples, float fill = 0.0f) : left ((size_t) samples, fill), right ((size_t) samples, fill) {}
+    explicit Block (int samples, float fill = 0.0f)
+        : left ((size_t) samples, fill), right ((size_t) samples, fill)
+    {
+    }
 
     void render (SynthEngine& engine, int channels)
     {
-        float* outputs[] = { left.data(), right.data() };
+        float* outputs[] = {left.data(), right.data()};
         engine.render (outputs, channels, static_cast<int> (left.size()));
     }
 };
@@ -45,7 +48,7 @@ float peakOf (const std::vector<float>& a, const std::vector<float>& b)
     float peak = 0.0f;
 
     for (size_t i = 0; i < a.size(); ++i)
-        peak = std::max ({ peak, std::fabs (a[i]), std::fabs (b[i]) });
+        peak = std::max ({peak, std::fabs (a[i]), std::fabs (b[i])});
 
     return peak;
 }
@@ -55,7 +58,7 @@ TEST (SynthEngineRender, NothingMovesWithoutSamplesOrChannels)
     const struct
     {
         int samples, channels;
-    } cases[] = { { 0, 2 }, { -5, 2 }, { 64, 0 }, { 64, -1 }, { 0, 0 } };
+    } cases[] = {{0, 2}, {-5, 2}, {64, 0}, {64, -1}, {0, 0}};
 
     for (const auto& c : cases)
     {
@@ -67,7 +70,7 @@ TEST (SynthEngineRender, NothingMovesWithoutSamplesOrChannels)
         const SynthEngine before = *engine;
 
         Block block (64, 0.125f);
-        float* outputs[] = { block.left.data(), block.right.data() };
+        float* outputs[] = {block.left.data(), block.right.data()};
         engine->render (outputs, c.channels, c.samples);
 
         EXPECT_EQ (engine->blockPeak, peak);
@@ -103,7 +106,7 @@ TEST (SynthEngineRender, WithoutTheChorusTheMonoSumIsAddedToEachChannel)
         const char* name;
         bool chorus;
         int channels;
-    } cases[] = { { "one channel, chorus on", true, 1 }, { "two channels, chorus off", false, 2 } };
+    } cases[] = {{"one channel, chorus on", true, 1}, {"two channels, chorus off", false, 2}};
 
     for (const auto& c : cases)
     {
@@ -231,11 +234,27 @@ TEST (SynthEngineRender, ThePitchDestinationTransposesTheVoice)
         float velocity;
         float factor;
     } cases[] = {
-        { "velocity 1, amount 1: an octave up", { MM::sourceVelocity, MM::destinationPitch, 1.0f }, 60, 1.0f, 2.0f },
-        { "velocity 1, amount -1: an octave down", { MM::sourceVelocity, MM::destinationPitch, -1.0f }, 60, 1.0f, 0.5f },
-        { "keytrack at 880 Hz, amount 1/3", { MM::sourceKeytrack, MM::destinationPitch, 1.0f / 3.0f }, 81, 0.5f, 2.0f },
-        { "keytrack at 220 Hz gives 0", { MM::sourceKeytrack, MM::destinationPitch, 1.0f }, 57, 0.5f, 1.0f },
-        { "routed to cutoff: no pitch change", { MM::sourceVelocity, MM::destinationCutoff, 1.0f }, 60, 1.0f, 1.0f },
+        {"velocity 1, amount 1: an octave up",
+         {MM::sourceVelocity, MM::destinationPitch, 1.0f},
+         60,
+         1.0f,
+         2.0f},
+        {"velocity 1, amount -1: an octave down",
+         {MM::sourceVelocity, MM::destinationPitch, -1.0f},
+         60,
+         1.0f,
+         0.5f},
+        {"keytrack at 880 Hz, amount 1/3",
+         {MM::sourceKeytrack, MM::destinationPitch, 1.0f / 3.0f},
+         81,
+         0.5f,
+         2.0f},
+        {"keytrack at 220 Hz gives 0", {MM::sourceKeytrack, MM::destinationPitch, 1.0f}, 57, 0.5f, 1.0f},
+        {"routed to cutoff: no pitch change",
+         {MM::sourceVelocity, MM::destinationCutoff, 1.0f},
+         60,
+         1.0f,
+         1.0f},
     };
 
     for (const auto& c : cases)
@@ -265,10 +284,10 @@ TEST (SynthEngineRender, EachVoiceRunsGlideEnvelopesMatrixOscillatorsAndFilterIn
     p.noiseMix = 0.2f;
     p.osc2Type = Waveforms::square;
     p.filterType = 2;
-    p.mod = { { { MM::sourceLfo1, MM::destinationPitch, 0.1f },
-                { MM::sourceFiltEnv, MM::destinationCutoff, -0.05f },
-                { MM::sourceAmpEnv, MM::destinationPulseWidth, 0.6f },
-                { MM::sourceVelocity, MM::destinationCutoff, 0.02f } } };
+    p.mod = {{{MM::sourceLfo1, MM::destinationPitch, 0.1f},
+              {MM::sourceFiltEnv, MM::destinationCutoff, -0.05f},
+              {MM::sourceAmpEnv, MM::destinationPulseWidth, 0.6f},
+              {MM::sourceVelocity, MM::destinationCutoff, 0.02f}}};
     engine->lfo1.setRate (6.0f);
     engine->lfo1.depth = 1.0f; // nothing sets it yet; the matrix must still carry it
     engine->glideCoef = 1.0f / (30.0f * 0.001f * 48000.0f);
@@ -342,9 +361,10 @@ TEST (SynthEngineRender, OutputIsFiniteAtEverySettingAndRate)
         const int kind = std::uniform_int_distribution<int> (0, 3) (random);
         return kind == 0 ? lo : kind == 1 ? hi : std::uniform_real_distribution<float> (lo, hi) (random);
     };
-    auto choice = [&random] (int count) { return std::uniform_int_distribution<int> (0, count - 1) (random); };
+    auto choice = [&random] (int count)
+    { return std::uniform_int_distribution<int> (0, count - 1) (random); };
 
-    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
         for (int trial = 0; trial < 12; ++trial)
         {
             auto engine = std::make_unique<SynthEngine>();
@@ -385,14 +405,15 @@ TEST (SynthEngineRender, OutputIsFiniteAtEverySettingAndRate)
             p.glideMs = pick (0.0f, 5000.0f) * 0.01f;
 
             for (auto& slot : p.mod)
-                slot = { choice (8), choice (8), pick (-1.0f, 1.0f) };
+                slot = {choice (8), choice (8), pick (-1.0f, 1.0f)};
 
             engine->lfo1.setRate (pick (0.01f, 30.0f));
             engine->lfo1.depth = 1.0f;
             engine->lfo2.depth = 1.0f;
-            engine->glideCoef = p.glideMs > 0.001f ? 1.0f / ((p.glideMs * 0.001f) * engine->sampleRate) : 0.0f;
+            engine->glideCoef =
+                p.glideMs > 0.001f ? 1.0f / ((p.glideMs * 0.001f) * engine->sampleRate) : 0.0f;
 
-            for (int note : { 0, 127, 60, 100, 24, 115, 69, 127, 5 })
+            for (int note : {0, 127, 60, 100, 24, 115, 69, 127, 5})
                 engine->noteOn (note, pick (0.0f, 1.0f));
 
             for (int blockIndex = 0; blockIndex < 6; ++blockIndex)
@@ -406,7 +427,8 @@ TEST (SynthEngineRender, OutputIsFiniteAtEverySettingAndRate)
                 for (size_t j = 0; j < 512; ++j)
                 {
                     ASSERT_TRUE (std::isfinite (block.left[j]) && std::isfinite (block.right[j]))
-                        << "rate " << rate << " trial " << trial << " block " << blockIndex << " sample " << j;
+                        << "rate " << rate << " trial " << trial << " block " << blockIndex << " sample "
+                        << j;
                 }
 
                 ASSERT_TRUE (std::isfinite (engine->blockPeak));

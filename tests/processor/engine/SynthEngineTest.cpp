@@ -22,7 +22,7 @@ void renderOneSample (SynthEngine& engine)
 {
     float left = 0.0f;
     float right = 0.0f;
-    float* outputs[] = { &left, &right };
+    float* outputs[] = {&left, &right};
     engine.render (outputs, 2, 1);
 }
 
@@ -36,7 +36,10 @@ std::vector<int> soundingNotes (const SynthEngine& engine)
     return notes;
 }
 
-double centsBetween (float a, float b) { return 1200.0 * std::log2 (static_cast<double> (a) / b); }
+double centsBetween (float a, float b)
+{
+    return 1200.0 * std::log2 (static_cast<double> (a) / b);
+}
 
 TEST (SynthEngineNotes, EightNotesTakeSlotsZeroToSeven)
 {
@@ -45,7 +48,7 @@ TEST (SynthEngineNotes, EightNotesTakeSlotsZeroToSeven)
     for (int i = 0; i < 8; ++i)
         engine->noteOn (60 + i, 1.0f);
 
-    const std::vector<int> expected { 60, 61, 62, 63, 64, 65, 66, 67, -1, -1, -1, -1, -1, -1, -1, -1 };
+    const std::vector<int> expected{60, 61, 62, 63, 64, 65, 66, 67, -1, -1, -1, -1, -1, -1, -1, -1};
     EXPECT_EQ (soundingNotes (*engine), expected);
 }
 
@@ -57,10 +60,10 @@ TEST (SynthEngineNotes, StealsTheQuietestVoiceTheLowestSlotAmongEquals)
         std::array<float, 8> levels;
         int stolen;
     } cases[] = {
-        { "one quietest", { 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.2f, 0.4f, 0.3f }, 5 },
-        { "tie for quietest", { 0.9f, 0.8f, 0.1f, 0.6f, 0.5f, 0.2f, 0.1f, 0.3f }, 2 },
-        { "all equal", { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }, 0 },
-        { "last slot", { 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.0f }, 7 },
+        {"one quietest", {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.2f, 0.4f, 0.3f}, 5},
+        {"tie for quietest", {0.9f, 0.8f, 0.1f, 0.6f, 0.5f, 0.2f, 0.1f, 0.3f}, 2},
+        {"all equal", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 0},
+        {"last slot", {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.0f}, 7},
     };
 
     for (const auto& c : cases)
@@ -94,7 +97,7 @@ TEST (SynthEngineNotes, AChordOnBusyVoicesKeepsAllItsNotes)
         engine->noteOn (40 + i, 1.0f);
 
     renderOneSample (*engine);
-    const std::array<float, 8> levels { 0.9f, 0.3f, 0.8f, 0.1f, 0.7f, 0.6f, 0.2f, 0.5f };
+    const std::array<float, 8> levels{0.9f, 0.3f, 0.8f, 0.1f, 0.7f, 0.6f, 0.2f, 0.5f};
 
     for (size_t i = 0; i < 8; ++i)
         engine->voices[i].ampEnv.level = levels[i];
@@ -103,7 +106,7 @@ TEST (SynthEngineNotes, AChordOnBusyVoicesKeepsAllItsNotes)
     engine->noteOn (64, 1.0f);
     engine->noteOn (67, 1.0f);
 
-    const std::vector<int> expected { 40, 67, 42, 60, 44, 45, 64, 47, -1, -1, -1, -1, -1, -1, -1, -1 };
+    const std::vector<int> expected{40, 67, 42, 60, 44, 45, 64, 47, -1, -1, -1, -1, -1, -1, -1, -1};
     EXPECT_EQ (soundingNotes (*engine), expected);
 
     // A chord of nine: the first eight take every voice, quietest first (the three just started,
@@ -114,7 +117,7 @@ TEST (SynthEngineNotes, AChordOnBusyVoicesKeepsAllItsNotes)
     for (int i = 0; i < 9; ++i)
         engine->noteOn (70 + i, 1.0f);
 
-    const std::vector<int> nine { 78, 70, 76, 71, 75, 74, 72, 73, -1, -1, -1, -1, -1, -1, -1, -1 };
+    const std::vector<int> nine{78, 70, 76, 71, 75, 74, 72, 73, -1, -1, -1, -1, -1, -1, -1, -1};
     EXPECT_EQ (soundingNotes (*engine), nine);
 }
 
@@ -151,11 +154,9 @@ TEST (SynthEngineNotes, NoteIncrementsAtEverySampleRate)
         float freqHz;
         float inc1;
     } cases[] = {
-        { 44100.0, 0.0f, 440.0f, 0.0626894f },
-        { 48000.0, 0.0f, 440.0f, 0.05759587f },
-        { 96000.0, 0.0f, 440.0f, 0.028797935f },
-        { 44100.0, 12.0f, 440.0f, 0.1253788f },
-        { 44100.0, -24.0f, 440.0f, 0.01567235f },
+        {44100.0, 0.0f, 440.0f, 0.0626894f},    {48000.0, 0.0f, 440.0f, 0.05759587f},
+        {96000.0, 0.0f, 440.0f, 0.028797935f},  {44100.0, 12.0f, 440.0f, 0.1253788f},
+        {44100.0, -24.0f, 440.0f, 0.01567235f},
     };
 
     for (const auto& c : cases)
@@ -175,9 +176,9 @@ TEST (SynthEngineNotes, NoteIncrementsAtEverySampleRate)
 
 TEST (SynthEngineNotes, OscillatorTwoDetuneOffsetDependsOnlyOnNoteAndSlot)
 {
-    for (float detuneCents : { 0.0f, 6.0f, 50.0f })
-        for (int note : { 0, 21, 60, 69, 100, 127 })
-            for (int slot : { 0, 3, 7 })
+    for (float detuneCents : {0.0f, 6.0f, 50.0f})
+        for (int note : {0, 21, 60, 69, 100, 127})
+            for (int slot : {0, 3, 7})
             {
                 double firstOffset = 0.0;
 
@@ -194,8 +195,8 @@ TEST (SynthEngineNotes, OscillatorTwoDetuneOffsetDependsOnlyOnNoteAndSlot)
                     const Voice& v = engine->voices[(size_t) slot];
                     ASSERT_EQ (v.note, note);
 
-                    const double offset = centsBetween (v.targetInc2, v.targetInc1) - 100.0 * engine->params.osc2Pitch
-                                          - detuneCents;
+                    const double offset = centsBetween (v.targetInc2, v.targetInc1) -
+                                          100.0 * engine->params.osc2Pitch - detuneCents;
                     EXPECT_GE (offset, -1.0 - 1e-3) << note << " slot " << slot;
                     EXPECT_LT (offset, 1.0 + 1e-3) << note << " slot " << slot;
 
@@ -219,7 +220,7 @@ TEST (SynthEngineNotes, GlideStartsFromThePreviousNoteWithThisNotesOffsets)
     const struct
     {
         float osc1Pitch, osc2Pitch;
-    } cases[] = { { 0.0f, 0.0f }, { 12.0f, 0.0f }, { 0.0f, -7.0f }, { 24.0f, 24.0f } };
+    } cases[] = {{0.0f, 0.0f}, {12.0f, 0.0f}, {0.0f, -7.0f}, {24.0f, 24.0f}};
 
     for (const auto& c : cases)
     {
@@ -282,12 +283,12 @@ TEST (SynthEngineNotes, WhenTheLastNoteIsForgotten)
         std::vector<Step> steps;
         int lastNote;
     } cases[] = {
-        { "fresh engine", false, {}, -1 },
-        { "after a note-on", false, { noteOn60 }, 60 },
-        { "poly note-off keeps it", false, { noteOn60, noteOff60 }, 60 },
-        { "mono note-off forgets it", true, { noteOn60, noteOff60 }, -1 },
-        { "mono note-off of another note", true, { noteOn60, noteOff61 }, -1 },
-        { "releaseAll forgets it", false, { noteOn60, releaseAll }, -1 },
+        {"fresh engine", false, {}, -1},
+        {"after a note-on", false, {noteOn60}, 60},
+        {"poly note-off keeps it", false, {noteOn60, noteOff60}, 60},
+        {"mono note-off forgets it", true, {noteOn60, noteOff60}, -1},
+        {"mono note-off of another note", true, {noteOn60, noteOff61}, -1},
+        {"releaseAll forgets it", false, {noteOn60, releaseAll}, -1},
     };
 
     for (const auto& c : cases)
@@ -363,7 +364,7 @@ TEST (SynthEngineNotes, NoteOnCapturesTheVoiceSettings)
     {
         float unisonVoices;
         int copies;
-    } cases[] = { { 1.0f, 1 }, { 3.0f, 3 }, { 7.0f, 7 }, { 0.0f, 1 }, { 9.0f, 7 }, { 4.9f, 4 } };
+    } cases[] = {{1.0f, 1}, {3.0f, 3}, {7.0f, 7}, {0.0f, 1}, {9.0f, 7}, {4.9f, 4}};
 
     for (const auto& c : cases)
     {
@@ -417,8 +418,11 @@ TEST (SynthEnginePrepare, TakesAPositiveRateAndSilencesEveryVoice)
     {
         double rate;
         float expected;
-    } cases[] = { { 48000.0, 48000.0f }, { 192000.0, 192000.0f }, { 0.0, 44100.0f }, { -96000.0, 44100.0f },
-                  { std::nan (""), 44100.0f } };
+    } cases[] = {{48000.0, 48000.0f},
+                 {192000.0, 192000.0f},
+                 {0.0, 44100.0f},
+                 {-96000.0, 44100.0f},
+                 {std::nan (""), 44100.0f}};
 
     for (const auto& c : cases)
     {

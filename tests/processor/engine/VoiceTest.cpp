@@ -1,5 +1,5 @@
-#include "NoiseGenerator.h"
 #include "Voice.h"
+#include "NoiseGenerator.h"
 #include "Waveforms.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,10 @@ EngineParams oscillatorOneOnly (std::int32_t type)
     return p;
 }
 
-float whiteNoise (int r) { return ((r / 32767.0f) + (r / 32767.0f)) - 1.0f; }
+float whiteNoise (int r)
+{
+    return ((r / 32767.0f) + (r / 32767.0f)) - 1.0f;
+}
 
 TEST (VoiceOscillator, FirstSampleOfEachWaveform)
 {
@@ -47,15 +50,15 @@ TEST (VoiceOscillator, FirstSampleOfEachWaveform)
         std::int32_t type;
         float expected;
     } cases[] = {
-        { Waveforms::saw, 0.0f },
-        { Waveforms::square, 0.0f },
-        { Waveforms::triangle, 1.0f - 8.0f * dt / 6.0f }, // top corner rounded, never beyond 1
-        { Waveforms::sine, 0.0f },
-        { Waveforms::pwm, 0.0f },
-        { Waveforms::supersaw, 0.0f },
-        { Waveforms::noise, whiteNoise (41) }, // the generator's first value
-        { 7, 0.0f },
-        { -1, 0.0f },
+        {Waveforms::saw, 0.0f},
+        {Waveforms::square, 0.0f},
+        {Waveforms::triangle, 1.0f - 8.0f * dt / 6.0f}, // top corner rounded, never beyond 1
+        {Waveforms::sine, 0.0f},
+        {Waveforms::pwm, 0.0f},
+        {Waveforms::supersaw, 0.0f},
+        {Waveforms::noise, whiteNoise (41)}, // the generator's first value
+        {7, 0.0f},
+        {-1, 0.0f},
     };
 
     for (const auto& c : cases)
@@ -76,7 +79,8 @@ TEST (VoiceOscillator, FirstSampleWithBothSawsIsTheNoiseTermAlone)
     EXPECT_NEAR (v.oscillatorSample (p, 0.0f, 0.0f, noise), whiteNoise (41) * 0.5f, 1e-6f);
 }
 
-std::vector<float> run (Voice v, const EngineParams& p, int samples, float pitchMod = 0.0f, float pwMod = 0.0f)
+std::vector<float> run (Voice v, const EngineParams& p, int samples, float pitchMod = 0.0f,
+                        float pwMod = 0.0f)
 {
     NoiseGenerator noise;
     std::vector<float> out;
@@ -89,16 +93,18 @@ std::vector<float> run (Voice v, const EngineParams& p, int samples, float pitch
 
 TEST (VoiceOscillator, SupersawIsTheSawAndPwmIsTheSquare)
 {
-    for (std::int32_t unison : { 1, 4 })
+    for (std::int32_t unison : {1, 4})
     {
         Voice v = startedVoice (0.31f);
         v.unisonCount = unison;
         v.unisonDetune = 0.3f;
 
         EXPECT_EQ (run (v, oscillatorOneOnly (Waveforms::supersaw), 2000),
-                   run (v, oscillatorOneOnly (Waveforms::saw), 2000)) << unison;
+                   run (v, oscillatorOneOnly (Waveforms::saw), 2000))
+            << unison;
         EXPECT_EQ (run (v, oscillatorOneOnly (Waveforms::pwm), 2000, 0.0f, 0.2f),
-                   run (v, oscillatorOneOnly (Waveforms::square), 2000, 0.0f, 0.2f)) << unison;
+                   run (v, oscillatorOneOnly (Waveforms::square), 2000, 0.0f, 0.2f))
+            << unison;
     }
 }
 
@@ -108,12 +114,12 @@ TEST (VoiceOscillator, DrawsNoiseInOrderOnceForEachNoiseTermOfEachCopy)
     {
         std::int32_t osc1, osc2, unison, drawsPerSample;
     } cases[] = {
-        { Waveforms::saw, Waveforms::saw, 1, 1 },      // the noise term is drawn even at noiseMix 0
-        { Waveforms::noise, Waveforms::saw, 1, 2 },
-        { Waveforms::noise, Waveforms::noise, 1, 3 },
-        { Waveforms::saw, Waveforms::noise, 3, 6 },
-        { Waveforms::noise, Waveforms::noise, 7, 21 },
-        { 9, Waveforms::sine, 2, 2 },                  // an unknown type draws nothing
+        {Waveforms::saw, Waveforms::saw, 1, 1}, // the noise term is drawn even at noiseMix 0
+        {Waveforms::noise, Waveforms::saw, 1, 2},
+        {Waveforms::noise, Waveforms::noise, 1, 3},
+        {Waveforms::saw, Waveforms::noise, 3, 6},
+        {Waveforms::noise, Waveforms::noise, 7, 21},
+        {9, Waveforms::sine, 2, 2}, // an unknown type draws nothing
     };
 
     for (const auto& c : cases)
@@ -146,7 +152,8 @@ TEST (VoiceOscillator, DrawsNoiseInOrderOnceForEachNoiseTermOfEachCopy)
     p.noiseMix = 0.5f;
     Voice v = startedVoice();
     NoiseGenerator noise;
-    const float expected = ((1.0f - 0.25f) * whiteNoise (41) + 0.25f * whiteNoise (18467)) + 0.5f * whiteNoise (6334);
+    const float expected =
+        ((1.0f - 0.25f) * whiteNoise (41) + 0.25f * whiteNoise (18467)) + 0.5f * whiteNoise (6334);
     EXPECT_NEAR (v.oscillatorSample (p, 0.0f, 0.0f, noise), expected, 1e-6f);
 }
 
@@ -182,14 +189,14 @@ TEST (VoiceOscillator, PitchModulationMovesEveryOscillatorByOctaves)
     const struct
     {
         float pitchMod, factor;
-    } cases[] = { { 0.0f, 1.0f }, { 1.0f, 2.0f }, { -1.0f, 0.5f }, { 0.5f, std::sqrt (2.0f) }, { 2.0f, 4.0f } };
+    } cases[] = {{0.0f, 1.0f}, {1.0f, 2.0f}, {-1.0f, 0.5f}, {0.5f, std::sqrt (2.0f)}, {2.0f, 4.0f}};
 
     for (const auto& c : cases)
     {
         Voice v = startedVoice (0.05f);
         v.inc2 = 0.07f;
         NoiseGenerator noise;
-        v.oscillatorSample (EngineParams {}, c.pitchMod, 0.0f, noise);
+        v.oscillatorSample (EngineParams{}, c.pitchMod, 0.0f, noise);
         EXPECT_FLOAT_EQ (v.phase1, 0.05f * c.factor) << c.pitchMod;
         EXPECT_FLOAT_EQ (v.phase2, 0.07f * c.factor) << c.pitchMod;
         EXPECT_FLOAT_EQ (v.subPhase, 0.025f * c.factor) << c.pitchMod;
@@ -223,8 +230,8 @@ TEST (VoiceOscillator, PhasesStayWithinOneCycle)
 {
     // Increments up to and beyond a whole cycle (the top notes with +24 semitones and pitch
     // modulation), and modulation sums far outside any sensible range.
-    for (float inc : { 3.0f, 6.2831855f, 7.0f, 20.0f })
-        for (float pitchMod : { 0.0f, 3.0f, 200.0f, -200.0f })
+    for (float inc : {3.0f, 6.2831855f, 7.0f, 20.0f})
+        for (float pitchMod : {0.0f, 3.0f, 200.0f, -200.0f})
         {
             Voice v = startedVoice (inc);
             v.unisonCount = 7;
@@ -244,7 +251,7 @@ TEST (VoiceOscillator, PhasesStayWithinOneCycle)
                     ASSERT_TRUE (std::isfinite (x)) << inc << " " << pitchMod;
                     ASSERT_LT (std::fabs (x), 4.0f);
 
-                    for (float phase : { v.phase1, v.phase2, v.subPhase })
+                    for (float phase : {v.phase1, v.phase2, v.subPhase})
                     {
                         ASSERT_GE (phase, 0.0f) << inc << " " << pitchMod;
                         ASSERT_LE (phase, Waveforms::twoPi) << inc << " " << pitchMod;
@@ -259,9 +266,9 @@ TEST (VoiceOscillator, PhaseLandingOnAWholeCycleWrapsAtTheNextAdvance)
     Voice v = startedVoice (0.5f);
     v.phase1 = Waveforms::twoPi - 0.5f;
     NoiseGenerator noise;
-    v.oscillatorSample (EngineParams {}, 0.0f, 0.0f, noise);
+    v.oscillatorSample (EngineParams{}, 0.0f, 0.0f, noise);
     ASSERT_EQ (v.phase1, Waveforms::twoPi);
-    v.oscillatorSample (EngineParams {}, 0.0f, 0.0f, noise);
+    v.oscillatorSample (EngineParams{}, 0.0f, 0.0f, noise);
     EXPECT_FLOAT_EQ (v.phase1, 0.5f);
 }
 
@@ -271,7 +278,7 @@ TEST (VoiceOscillator, PulseWidthModulationIsHeldWithinTheCycle)
     const struct
     {
         float pwMod, level;
-    } cases[] = { { 0.5f, 1.0f }, { 3.0f, 1.0f }, { -0.5f, -1.0f }, { -3.0f, -1.0f } };
+    } cases[] = {{0.5f, 1.0f}, {3.0f, 1.0f}, {-0.5f, -1.0f}, {-3.0f, -1.0f}};
 
     for (const auto& c : cases)
         for (float x : run (startedVoice(), oscillatorOneOnly (Waveforms::square), 300, 0.0f, c.pwMod))

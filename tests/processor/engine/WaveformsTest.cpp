@@ -12,7 +12,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-float radians (float cycles) { return cycles * twoPi; }
+float radians (float cycles)
+{
+    return cycles * twoPi;
+}
 
 TEST (PolyBlep, CorrectsOnlyWithinOneWidthOfTheStep)
 {
@@ -22,13 +25,13 @@ TEST (PolyBlep, CorrectsOnlyWithinOneWidthOfTheStep)
     };
 
     const Case cases[] = {
-        { 0.0f, 0.1f, -1.0f },          // at the step: half its height
-        { 0.05f, 0.1f, -0.25f },        // x = 0.5: (0.5 + 0.5 - 0.25) - 1
-        { 0.95f, 0.1f, 0.25f },         // x = -0.5: ((0.25 - 0.5) - 0.5) + 1
-        { 0.5f, 0.1f, 0.0f },           // far from the step
-        { 0.1f, 0.1f, 0.0f },           // t = dt is outside (strict)
-        { 0.0f, 0.0f, 0.0f },           // no width, no correction
-        { 0.3f, -0.2f, 0.0f },          // negative width, no correction
+        {0.0f, 0.1f, -1.0f},   // at the step: half its height
+        {0.05f, 0.1f, -0.25f}, // x = 0.5: (0.5 + 0.5 - 0.25) - 1
+        {0.95f, 0.1f, 0.25f},  // x = -0.5: ((0.25 - 0.5) - 0.5) + 1
+        {0.5f, 0.1f, 0.0f},    // far from the step
+        {0.1f, 0.1f, 0.0f},    // t = dt is outside (strict)
+        {0.0f, 0.0f, 0.0f},    // no width, no correction
+        {0.3f, -0.2f, 0.0f},   // negative width, no correction
     };
 
     for (const auto& c : cases)
@@ -43,11 +46,8 @@ TEST (PolyBlamp, IsTheCubicOfTheDistanceToTheCorner)
     };
 
     const Case cases[] = {
-        { 0.0f, 0.1f, 1.0f / 6.0f },
-        { 0.05f, 0.1f, 0.125f / 6.0f },
-        { 0.95f, 0.1f, 0.125f / 6.0f },
-        { 0.5f, 0.1f, 0.0f },
-        { 0.2f, 0.0f, 0.0f },
+        {0.0f, 0.1f, 1.0f / 6.0f}, {0.05f, 0.1f, 0.125f / 6.0f}, {0.95f, 0.1f, 0.125f / 6.0f},
+        {0.5f, 0.1f, 0.0f},        {0.2f, 0.0f, 0.0f},
     };
 
     for (const auto& c : cases)
@@ -69,7 +69,7 @@ TEST (Waveforms, NaiveShapeAwayFromTheSteps)
 {
     const float inc = 0.01f;
 
-    for (float t : { 0.1f, 0.3f, 0.45f, 0.55f, 0.7f, 0.9f })
+    for (float t : {0.1f, 0.3f, 0.45f, 0.55f, 0.7f, 0.9f})
     {
         const float p = radians (t);
         const float tn = p * cyclesPerRadian;
@@ -82,7 +82,7 @@ TEST (Waveforms, NaiveShapeAwayFromTheSteps)
 TEST (Waveforms, SupersawBankOfOneIsTheSaw)
 {
     for (float p = 0.0f; p < twoPi; p += 0.037f)
-        for (float inc : { 0.001f, 0.0626894f, 0.9f, 3.0f })
+        for (float inc : {0.001f, 0.0626894f, 0.9f, 3.0f})
             EXPECT_EQ (polyBlepSawBank (p, inc, 0.0f, 0.0f, 1), polyBlepSaw (p, inc)) << p << " " << inc;
 }
 
@@ -111,10 +111,10 @@ TEST (Waveforms, PhasesBeyondOneCycleWrap)
     // A copy's offset past 2 pi, a stored phase left beyond 2 pi by a whole-cycle increment, and
     // several cycles beyond.
     const Case cases[] = {
-        { twoPi + 0.06f, 0.06f },
-        { twoPi, 0.0f },
-        { 2.0f * twoPi + 1.0f, 1.0f },
-        { 5.0f * twoPi + 3.0f, 3.0f },
+        {twoPi + 0.06f, 0.06f},
+        {twoPi, 0.0f},
+        {2.0f * twoPi + 1.0f, 1.0f},
+        {5.0f * twoPi + 3.0f, 3.0f},
     };
 
     for (const auto& c : cases)
@@ -124,7 +124,7 @@ TEST (Waveforms, PhasesBeyondOneCycleWrap)
         EXPECT_LT (t, 1.0f);
         EXPECT_NEAR (t, c.inCycle * cyclesPerRadian, 1e-5f) << c.phase;
 
-        for (float inc : { 0.02f, 0.5f })
+        for (float inc : {0.02f, 0.5f})
         {
             EXPECT_NEAR (polyBlepSaw (c.phase, inc), polyBlepSaw (c.inCycle, inc), 2e-4f) << c.phase;
             EXPECT_NEAR (polyBlepPulse (c.phase, inc, 0.3f), polyBlepPulse (c.inCycle, inc, 0.3f), 2e-4f);
@@ -136,7 +136,7 @@ TEST (Waveforms, PhasesBeyondOneCycleWrap)
 TEST (Waveforms, TriangleStaysWithinItsRangeAtEveryWidth)
 {
     // From deep bass up to increments of a whole cycle and more, as wide unison copies reach.
-    for (float inc : { 1e-4f, 0.01f, 0.3f, 1.0f, 2.0f, 3.1f, 4.0f, 6.3f, 12.0f, 25.0f })
+    for (float inc : {1e-4f, 0.01f, 0.3f, 1.0f, 2.0f, 3.1f, 4.0f, 6.3f, 12.0f, 25.0f})
         for (float p = 0.0f; p < twoPi + 0.06f; p += 0.0013f)
         {
             const float y = polyBlampTriangle (p, inc);
@@ -204,17 +204,22 @@ TEST (Waveforms, CorrectionsCutTheAliasing)
     };
 
     const Case cases[] = {
-        { "saw", [] (float p, float inc) { return polyBlepSaw (p, inc); },
-          [] (float p, float) { const float t = p * cyclesPerRadian; return (t + t) - 1.0f; } },
-        { "square", [] (float p, float inc) { return polyBlepPulse (p, inc, 0.5f); },
-          [] (float p, float) { return p * cyclesPerRadian < 0.5f ? 1.0f : -1.0f; } },
-        { "triangle", [] (float p, float inc) { return polyBlampTriangle (p, inc); },
-          [] (float p, float) { return std::fabs (p * cyclesPerRadian - 0.5f) * 4.0f - 1.0f; } },
+        {"saw", [] (float p, float inc) { return polyBlepSaw (p, inc); },
+         [] (float p, float)
+         {
+             const float t = p * cyclesPerRadian;
+             return (t + t) - 1.0f;
+         }},
+        {"square", [] (float p, float inc) { return polyBlepPulse (p, inc, 0.5f); },
+         [] (float p, float) { return p * cyclesPerRadian < 0.5f ? 1.0f : -1.0f; }},
+        {"triangle", [] (float p, float inc) { return polyBlampTriangle (p, inc); },
+         [] (float p, float) { return std::fabs (p * cyclesPerRadian - 0.5f) * 4.0f - 1.0f; }},
     };
 
     // About 1 kHz, 3.2 kHz and 6.5 kHz at 44.1 kHz.
     for (const auto& c : cases)
-        for (int m : { 97, 301, 603 })
-            EXPECT_LT (aliasedShare (c.corrected, m), 0.2 * aliasedShare (c.naive, m)) << c.name << " m " << m;
+        for (int m : {97, 301, 603})
+            EXPECT_LT (aliasedShare (c.corrected, m), 0.2 * aliasedShare (c.naive, m))
+                << c.name << " m " << m;
 }
 } // namespace
