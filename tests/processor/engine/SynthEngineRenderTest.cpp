@@ -365,7 +365,7 @@ TEST (SynthEngineRender, OutputIsFiniteAtEverySettingAndRate)
     { return std::uniform_int_distribution<int> (0, count - 1) (random); };
 
     for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
-        for (int trial = 0; trial < 12; ++trial)
+        for (int trial = 0; trial < 24; ++trial)
         {
             auto engine = std::make_unique<SynthEngine>();
             engine->prepare (rate);
