@@ -35,6 +35,12 @@ std::int32_t unisonCopies (float unisonVoices)
 }
 } // namespace
 
+SynthEngine::SynthEngine()
+{
+    for (auto& voice : voices)
+        voice.comb.prepare (sampleRate);
+}
+
 void SynthEngine::prepare (double newSampleRate)
 {
     sampleRate = static_cast<float> (newSampleRate > 0.0 ? newSampleRate : 44100.0);

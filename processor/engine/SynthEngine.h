@@ -28,6 +28,10 @@ public:
     StereoChorus stereoChorus;
     NoiseGenerator noise; // this engine's own sequence, shared by its voices
 
+    // Sizes the voices' comb lines for the default rate, so that a comb voice sounds even in blocks a
+    // host processes before its first prepare.
+    SynthEngine();
+
     // Takes the sample rate (44100 unless positive) and silences every voice at once. Allocates
     // (the comb and chorus lines): never call it while rendering.
     void prepare (double newSampleRate);

@@ -165,6 +165,19 @@ TEST (SynthEngineRender, AnUnpreparedChorusPassesTheSumThrough)
     EXPECT_EQ (wet->stereoChorus.writeIndex, 0);
 }
 
+TEST (SynthEngineRender, ACombVoiceSoundsBeforeTheFirstPrepare)
+{
+    // Hosts may process a block before preparing: the comb must still pass its delayed input.
+    SynthEngine engine;
+    engine.params.filterType = 3;
+    engine.params.chorus = false;
+    engine.noteOn (69, 1.0f);
+
+    Block block (512);
+    block.render (engine, 2);
+    EXPECT_GT (peakOf (block.left, block.right), 0.01f);
+}
+
 TEST (SynthEngineRender, VoicesEndWhenTheirReleaseEnds)
 {
     Block block (1);
