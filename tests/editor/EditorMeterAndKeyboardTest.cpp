@@ -177,6 +177,13 @@ TEST_F (EditorMeterAndKeyboard, AKeyClickedOnScreenPlaysInTheNextBlockAndItsRele
     EXPECT_GT (held, 0.01f);
     EXPECT_GT (buffer.getMagnitude (0, 0, buffer.getNumSamples()), 0.0f);
 
+    // The next tick of the editor's timer shows the note on the meter.
+    auto* meter = named (*editor, "Envelope meter");
+    ASSERT_NE (meter, nullptr);
+    EXPECT_EQ (filledRows (*meter), 0);
+    dynamic_cast<juce::Timer&> (*editor).timerCallback();
+    EXPECT_GT (filledRows (*meter), 0);
+
     k.mouseUp (mouseAt (k, key));
     EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 60));
 
