@@ -19,8 +19,9 @@
     meter fed by a 30 Hz timer and an on-screen keyboard that plays the instrument.
 
     Member order carries the lifetimes: the palette outlives the look-and-feel and the meter that read it,
-    the look-and-feel outlives every component that uses it, and the toggles' attachments go before the
-    toggles. The editor keeps nothing that outlives it; all of its state lives in the processor.
+    the look-and-feel outlives every component that uses it, and the toggles' attachments, declared after
+    the toggles, let go of them first. The editor keeps nothing that outlives it; all of its state lives in
+    the processor.
 */
 class VexlorAudioEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
