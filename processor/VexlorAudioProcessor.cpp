@@ -12,7 +12,10 @@ VexlorAudioProcessor::VexlorAudioProcessor()
 
 VexlorAudioProcessor::~VexlorAudioProcessor() = default;
 
-const juce::String VexlorAudioProcessor::getName() const { return "Vexlor"; }
+const juce::String VexlorAudioProcessor::getName() const
+{
+    return "Vexlor";
+}
 
 void VexlorAudioProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -69,24 +72,48 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // Whatever arrived in the buffer, the input bus's audio included, is discarded.
     buffer.clear();
 
-    float* outputs[2] = { channels > 0 ? buffer.getWritePointer (0) : nullptr,
-                          channels > 1 ? buffer.getWritePointer (1) : nullptr };
+    float* outputs[2] = {channels > 0 ? buffer.getWritePointer (0) : nullptr,
+                         channels > 1 ? buffer.getWritePointer (1) : nullptr};
     engine.render (outputs, channels, numSamples);
 
     outputLevel.store (engine.blockPeak);
 }
 
-double VexlorAudioProcessor::getTailLengthSeconds() const { return 2.0; }
-bool VexlorAudioProcessor::acceptsMidi() const { return true; }
-bool VexlorAudioProcessor::producesMidi() const { return false; }
+double VexlorAudioProcessor::getTailLengthSeconds() const
+{
+    return 2.0;
+}
+bool VexlorAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool VexlorAudioProcessor::producesMidi() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* VexlorAudioProcessor::createEditor() { return new VexlorAudioEditor (*this); }
-bool VexlorAudioProcessor::hasEditor() const { return true; }
+juce::AudioProcessorEditor* VexlorAudioProcessor::createEditor()
+{
+    return new VexlorAudioEditor (*this);
+}
+bool VexlorAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
-int VexlorAudioProcessor::getNumPrograms() { return 1; }
-int VexlorAudioProcessor::getCurrentProgram() { return 0; }
+int VexlorAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int VexlorAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void VexlorAudioProcessor::setCurrentProgram (int) {}
-const juce::String VexlorAudioProcessor::getProgramName (int) { return {}; }
+const juce::String VexlorAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void VexlorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VexlorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -107,7 +134,8 @@ void VexlorAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 bool VexlorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto output = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.getMainOutputChannelSet();
+    const auto output =
+        layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.getMainOutputChannelSet();
     return output.size() <= 2;
 }
 

@@ -41,14 +41,14 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     juce::MidiKeyboardState keyboardState;
-    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<float> outputLevel{0.0f};
     SynthEngine engine;
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // The parameters' raw values, looked up once so that each block reads them without a lookup.
-    const ParameterSnapshot parameterSnapshot { apvts };
+    const ParameterSnapshot parameterSnapshot{apvts};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlorAudioProcessor)
 };

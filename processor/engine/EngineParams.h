@@ -46,7 +46,7 @@ struct EngineParams
     float lfo2Rate = 2.0f;
     float lfo2Amount = 0.0f;
     std::int32_t lfo2Target = 0;
-    std::array<ModSlot, 4> mod {};
+    std::array<ModSlot, 4> mod{};
     float gain = 0.6f;
     float pan = 0.0f;
     bool chorus = true;

@@ -22,7 +22,8 @@ juce::PluginDescription describe()
 
     if (found.size() != 1)
     {
-        ADD_FAILURE() << "scanning " << bundle().getFullPathName() << " found " << found.size() << " plug-ins";
+        ADD_FAILURE() << "scanning " << bundle().getFullPathName() << " found " << found.size()
+                      << " plug-ins";
         return {};
     }
 
@@ -53,7 +54,7 @@ FactoryInfo readFactory()
         return info;
 
     using EntryFn = bool (*) (void*);
-    using ExitFn = bool (*) ();
+    using ExitFn = bool (*)();
     using FactoryFn = IPluginFactory* (*) ();
 
     auto entry = reinterpret_cast<EntryFn> (dlsym (handle, "ModuleEntry"));
@@ -74,16 +75,17 @@ FactoryInfo readFactory()
 
             IPluginFactory2* factory2 = nullptr;
 
-            if (factory->queryInterface (IPluginFactory2::iid, (void**) &factory2) == kResultOk && factory2 != nullptr)
+            if (factory->queryInterface (IPluginFactory2::iid, (void**) &factory2) == kResultOk &&
+                factory2 != nullptr)
             {
                 for (int32 i = 0; i < factory2->countClasses(); ++i)
                 {
                     PClassInfo2 classInfo;
 
                     if (factory2->getClassInfo2 (i, &classInfo) == kResultOk)
-                        info.classes.push_back ({ classInfo.category, classInfo.name, classInfo.subCategories,
-                                                  classInfo.vendor, classInfo.version, classInfo.sdkVersion,
-                                                  classInfo.classFlags });
+                        info.classes.push_back ({classInfo.category, classInfo.name, classInfo.subCategories,
+                                                 classInfo.vendor, classInfo.version, classInfo.sdkVersion,
+                                                 classInfo.classFlags});
                 }
 
                 factory2->release();

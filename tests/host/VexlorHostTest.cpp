@@ -125,16 +125,10 @@ TEST (HostInstance, TextsFollowValuesSetThroughTheHost)
     };
 
     const Case cases[] = {
-        { "cutoff", 0.0f, "20 Hz" },
-        { "cutoff", 1.0f, "18.0k" },
-        { "gain", 0.0f, "-80.00 dB" },
-        { "gain", 1.0f, "+0.00 dB" },
-        { "pan", 0.0f, "-100%" },
-        { "osc1Type", 1.0f, "Noise" },
-        { "filterType", 0.5f, "SVF" },
-        { "monoMode", 1.0f, "On" },
-        { "osc2Pitch", 0.75f, "12.0" },
-        { "release", 1.0f, "20000" },
+        {"cutoff", 0.0f, "20 Hz"},   {"cutoff", 1.0f, "18.0k"}, {"gain", 0.0f, "-80.00 dB"},
+        {"gain", 1.0f, "+0.00 dB"},  {"pan", 0.0f, "-100%"},    {"osc1Type", 1.0f, "Noise"},
+        {"filterType", 0.5f, "SVF"}, {"monoMode", 1.0f, "On"},  {"osc2Pitch", 0.75f, "12.0"},
+        {"release", 1.0f, "20000"},
     };
 
     for (const auto& c : cases)
@@ -181,7 +175,7 @@ TEST (HostInstance, PrepareProcessReleaseCyclesAtCommonRatesStayFinite)
     auto instance = PluginHost::load();
     ASSERT_NE (instance, nullptr);
 
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    for (const double rate : {44100.0, 48000.0, 96000.0})
     {
         SCOPED_TRACE (rate);
 

@@ -85,10 +85,10 @@ TEST_F (ParameterLayoutTest, SkewedRangesGiveTheLowEndMostOfTheTravel)
     };
 
     const Case cases[] = {
-        { "cutoff", 1000.0f, 0.418f },
-        { "cutoff", 1803.8f, 0.5f },
-        { "attack", 5.0f, 0.102f },
-        { "decay", 120.0f, 0.234f },
+        {"cutoff", 1000.0f, 0.418f},
+        {"cutoff", 1803.8f, 0.5f},
+        {"attack", 5.0f, 0.102f},
+        {"decay", 120.0f, 0.234f},
     };
 
     for (const auto& c : cases)
@@ -121,12 +121,12 @@ TEST_F (ParameterLayoutTest, ChoiceListsHoldTheirTextsInOrder)
     };
 
     const Case cases[] = {
-        { "osc2Type", { "Saw", "Square", "Triangle", "Sine", "PWM", "Supersaw", "Noise" } },
-        { "filterType", { "Ladder 24dB", "Ladder 12dB", "SVF", "Comb", "Vocal" } },
-        { "filtEnvType", { "ADSR", "AHDSR", "AD" } },
-        { "lfo2Target", { "Off", "Pitch", "Cutoff", "PW", "Filt Env", "Amp" } },
-        { "mod3Src", { "Off", "LFO 1", "LFO 2", "Amp Env", "Filt Env", "Velocity", "Keytrack", "ModWheel" } },
-        { "mod4Dst", { "Off", "Pitch", "Cutoff", "PW", "Osc Mix", "Resonance", "Drive", "Filt Env Amt" } },
+        {"osc2Type", {"Saw", "Square", "Triangle", "Sine", "PWM", "Supersaw", "Noise"}},
+        {"filterType", {"Ladder 24dB", "Ladder 12dB", "SVF", "Comb", "Vocal"}},
+        {"filtEnvType", {"ADSR", "AHDSR", "AD"}},
+        {"lfo2Target", {"Off", "Pitch", "Cutoff", "PW", "Filt Env", "Amp"}},
+        {"mod3Src", {"Off", "LFO 1", "LFO 2", "Amp Env", "Filt Env", "Velocity", "Keytrack", "ModWheel"}},
+        {"mod4Dst", {"Off", "Pitch", "Cutoff", "PW", "Osc Mix", "Resonance", "Drive", "Filt Env Amt"}},
     };
 
     for (const auto& c : cases)
@@ -137,7 +137,9 @@ TEST_F (ParameterLayoutTest, ChoiceListsHoldTheirTextsInOrder)
         EXPECT_EQ (p->choices, c.texts);
 
         for (int i = 0; i < c.texts.size(); ++i)
-            EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (p)->getText (p->convertTo0to1 ((float) i), 100), c.texts[i]);
+            EXPECT_EQ (
+                static_cast<juce::AudioProcessorParameter*> (p)->getText (p->convertTo0to1 ((float) i), 100),
+                c.texts[i]);
     }
 
     auto* chorus = processor.apvts.getParameter ("chorus");

@@ -93,18 +93,18 @@ TEST (VexlorAudioProcessor, AcceptsOutputsOfAtMostTwoChannelsWhateverTheInput)
     };
 
     const Case cases[] = {
-        { { Set::stereo() }, { Set::stereo() }, true },
-        { { Set::mono() }, { Set::mono() }, true },
-        { { Set::disabled() }, { Set::stereo() }, true },
-        { {}, { Set::mono() }, true },
-        { { Set::create7point1() }, { Set::stereo() }, true },
-        { { Set::stereo() }, { Set::disabled() }, true },
-        { { Set::stereo() }, {}, true },
-        { {}, {}, true },
-        { { Set::stereo() }, { Set::createLCR() }, false },
-        { { Set::stereo() }, { Set::quadraphonic() }, false },
-        { { Set::mono() }, { Set::create5point1() }, false },
-        { {}, { Set::discreteChannels (3) }, false },
+        {{Set::stereo()}, {Set::stereo()}, true},
+        {{Set::mono()}, {Set::mono()}, true},
+        {{Set::disabled()}, {Set::stereo()}, true},
+        {{}, {Set::mono()}, true},
+        {{Set::create7point1()}, {Set::stereo()}, true},
+        {{Set::stereo()}, {Set::disabled()}, true},
+        {{Set::stereo()}, {}, true},
+        {{}, {}, true},
+        {{Set::stereo()}, {Set::createLCR()}, false},
+        {{Set::stereo()}, {Set::quadraphonic()}, false},
+        {{Set::mono()}, {Set::create5point1()}, false},
+        {{}, {Set::discreteChannels (3)}, false},
     };
 
     for (size_t i = 0; i < std::size (cases); ++i)
@@ -186,10 +186,10 @@ TEST (VexlorAudioProcessorState, ForeignOrBrokenStatesAreIgnored)
     }
 
     const std::pair<const char*, juce::MemoryBlock> states[] = {
-        { "foreign root element", foreign },
-        { "empty block", juce::MemoryBlock() },
-        { "random bytes", randomBytes },
-        { "truncated block", truncated },
+        {"foreign root element", foreign},
+        {"empty block", juce::MemoryBlock()},
+        {"random bytes", randomBytes},
+        {"truncated block", truncated},
     };
 
     for (const auto& [label, block] : states)
