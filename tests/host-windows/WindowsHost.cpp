@@ -1,0 +1,147 @@
+#include "WindowsHost.h"
+
+#include "../common/ExpectedParameters.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/base/ipluginbase.h>
+#pragma GCC diagnostic pop
+
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+ #define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace WindowsHost
+{
+juce::File bundle()
+{
+    return juce::File (VEXLOR_VST3_BUNDLE);
+}
+
+juce::File library()
+{
+    return bundle().getChildFile ("Contents/x86_64-win/Vexlor.vst3");
+}
+
+juce::PluginDescription describe()
+{
+    // As a DAW scans its VST3 folder: the search walks into the bundle folder and reports the DLL.
+    juce::VST3PluginFormat format;
+    const juce::FileSearchPath folder (bundle().getParentDirectory().getFullPathName());
+    const auto files = format.searchPathsForPlugins (folder, true, false);
+
+    if (files.size() != 1)
+    {
+        ADD_FAILURE() << "searching " << folder.toString() << " found " << files.size() << " plug-in files";
+        return {};
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, files[0]);
+
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "scanning " << files[0] << " found " << found.size() << " plug-ins";
+        return {};
+    }
+
+    return *found[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describe(), sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        ADD_FAILURE() << "loading failed: " << error;
+
+    return instance;
+}
+
+FactoryInfo readFactory()
+{
+    using namespace Steinberg;
+
+    FactoryInfo info;
+    HMODULE module = LoadLibraryW (library().getFullPathName().toWideCharPointer());
+
+    if (module == nullptr)
+        return info;
+
+    info.loaded = true;
+
+    using EntryFn = bool (*)();
+    using FactoryFn = IPluginFactory* (*) ();
+
+    auto initDll = reinterpret_cast<EntryFn> (reinterpret_cast<void*> (GetProcAddress (module, "InitDll")));
+    auto exitDll = reinterpret_cast<EntryFn> (reinterpret_cast<void*> (GetProcAddress (module, "ExitDll")));
+    auto getFactory = reinterpret_cast<FactoryFn> (reinterpret_cast<void*> (GetProcAddress (module, "GetPluginFactory")));
+
+    if (initDll != nullptr && exitDll != nullptr && getFactory != nullptr && initDll())
+    {
+        info.initialised = true;
+
+        if (auto* factory = getFactory())
+        {
+            PFactoryInfo factoryInfo;
+            factory->getFactoryInfo (&factoryInfo);
+            info.vendor = factoryInfo.vendor;
+            info.url = factoryInfo.url;
+            info.email = factoryInfo.email;
+            info.flags = factoryInfo.flags;
+
+            IPluginFactory2* factory2 = nullptr;
+
+            if (factory->queryInterface (IPluginFactory2::iid, (void**) &factory2) == kResultOk && factory2 != nullptr)
+            {
+                for (int32 i = 0; i < factory2->countClasses(); ++i)
+                {
+                    PClassInfo2 classInfo;
+
+                    if (factory2->getClassInfo2 (i, &classInfo) == kResultOk)
+                        info.classes.push_back ({ classInfo.category, classInfo.name, classInfo.subCategories,
+                                                  classInfo.vendor, classInfo.version, classInfo.sdkVersion,
+                                                  classInfo.classFlags });
+                }
+
+                factory2->release();
+            }
+
+            factory->release();
+        }
+
+        info.exited = exitDll();
+    }
+
+    FreeLibrary (module);
+    return info;
+}
+
+juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& instance, const char* id)
+{
+    const auto& params = instance.getParameters();
+
+    for (int i = 0; i < expected::parameterCount && i < params.size(); ++i)
+        if (juce::String (expected::parameters[i].id) == id)
+            return params[i];
+
+    return nullptr;
+}
+
+void dispatchPendingMessages()
+{
+    MSG message;
+
+    while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage (&message);
+        DispatchMessageW (&message);
+    }
+}
+} // namespace WindowsHost
