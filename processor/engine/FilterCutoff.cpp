@@ -39,3 +39,15 @@ float filterResonance (float resonance)
 
     return resonance;
 }
+
+float ladderCoefficientLimit (float k, int stages)
+{
+    const float loopGain = 1.2f * k;
+
+    if (loopGain <= 1.0f)
+        return 1.0f;
+
+    // q is the per-stage Nyquist lift g / (2 - g) that the loop allows; invert it for g.
+    const float q = std::pow (loopGain, -1.0f / static_cast<float> (stages));
+    return (2.0f * q) / (1.0f + q);
+}

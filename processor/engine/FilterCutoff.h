@@ -11,3 +11,10 @@ float filterCoefficient (float fc, float sampleRate);
 
 // The resonance as the ladders and state-variable stages use it: limited to 0..0.95.
 float filterResonance (float resonance);
+
+// The largest coefficient a ladder of `stages` explicit one-pole stages with feedback gain k may use.
+// Up to 1 each stage is a true low-pass (its new value lies between its old value and its input), so
+// the ladder stays within the tanh's -1..1. Above 1 a stage rings at the Nyquist frequency and lifts
+// it by g / (2 - g), and the loop rings there once k x (g / (2 - g))^stages reaches 1: the limit
+// keeps that loop gain at 1 / 1.2.
+float ladderCoefficientLimit (float k, int stages);

@@ -1,18 +1,16 @@
 #include "Ladder12State.h"
 
-#include <cmath>
+#include "FilterCutoff.h"
 
-namespace
-{
-// As in Ladder24State: the explicit stages need g < 2, and held at 1.5 each stays within 3 times its
-// input, the two together within 9.
-constexpr float maxG = 1.5f;
-} // namespace
+#include <cmath>
 
 float Ladder12State::process (float x, float gIn, float r)
 {
-    g = gIn > maxG ? maxG : gIn;
     k = 2.0f * r;
+
+    // Beyond the limit the explicit stages ring at the Nyquist frequency instead of filtering.
+    const float limit = gIn > 0.75f ? ladderCoefficientLimit (k, 2) : gIn;
+    g = gIn > limit ? limit : gIn;
 
     const float u = std::tanh (std::tanh (x) - k * s2);
     s1 = (u - s1) * g + s1;

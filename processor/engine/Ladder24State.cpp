@@ -1,19 +1,16 @@
 #include "Ladder24State.h"
 
-#include <cmath>
+#include "FilterCutoff.h"
 
-namespace
-{
-// An explicit one-pole step with coefficient g is stable only for g < 2, and above 1 it lifts the
-// Nyquist frequency by g / (2 - g) per stage, without limit as g nears 2. Held at 1.5 (cutoffs above
-// about 0.31 x sampleRate), a stage stays within 3 times its input, the four together within 81.
-constexpr float maxG = 1.5f;
-} // namespace
+#include <cmath>
 
 float Ladder24State::process (float x, float gIn, float r)
 {
-    g = gIn > maxG ? maxG : gIn;
     k = 4.0f * r;
+
+    // Beyond the limit the explicit stages ring at the Nyquist frequency instead of filtering.
+    const float limit = gIn > 0.75f ? ladderCoefficientLimit (k, 4) : gIn;
+    g = gIn > limit ? limit : gIn;
 
     const float u = std::tanh (std::tanh (x) - k * s4);
     s1 = (u - s1) * g + s1;

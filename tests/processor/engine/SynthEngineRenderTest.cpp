@@ -178,6 +178,30 @@ TEST (SynthEngineRender, ACombVoiceSoundsBeforeTheFirstPrepare)
     EXPECT_GT (peakOf (block.left, block.right), 0.01f);
 }
 
+TEST (SynthEngineRender, HighNotesOnTheDefaultPatchStayWithinFullScale)
+{
+    // Key tracking and the filter envelope carry the cutoff of high notes to the top of its range,
+    // where an unheld ladder would ring at the Nyquist frequency far above full scale.
+    for (const std::int32_t type : {0, 1})
+    {
+        for (const double rate : {44100.0, 48000.0, 96000.0})
+        {
+            for (const std::int32_t note : {96, 104, 108, 115, 127})
+            {
+                SynthEngine engine;
+                engine.prepare (rate);
+                engine.params.filterType = type;
+                engine.noteOn (note, 1.0f);
+
+                Block block (4096);
+                block.render (engine, 2);
+                EXPECT_LE (peakOf (block.left, block.right), 1.0f)
+                    << "filter " << type << " note " << note << " at " << rate;
+            }
+        }
+    }
+}
+
 TEST (SynthEngineRender, VoicesEndWhenTheirReleaseEnds)
 {
     Block block (1);

@@ -272,7 +272,11 @@ TEST (VoiceFilter, CoefficientRunsUnchangedWhereStableAndIsHeldInsideBeyond)
 
             if (c.type == ladder24 || c.type == ladder12)
             {
-                EXPECT_LT (topG, 2.0f) << c.type << " at " << sampleRate;
+                // Each stage stays a low-pass, and the loop does not ring at the Nyquist frequency.
+                const int stages = c.type == ladder24 ? 4 : 2;
+                const float k = c.type == ladder24 ? top.ladder24.k : top.ladder12.k;
+                EXPECT_LE (topG, 1.0f) << c.type << " at " << sampleRate;
+                EXPECT_LT (k * std::pow (topG / (2.0f - topG), static_cast<float> (stages)), 1.0f) << c.type;
             }
             else
             {
@@ -288,16 +292,16 @@ TEST (VoiceFilter, CoefficientRunsUnchangedWhereStableAndIsHeldInsideBeyond)
 
 TEST (VoiceFilter, EveryModelStaysFiniteAndBoundedOverItsWholeRange)
 {
-    // Bounds for any input within -1..1. The ladders' stages cannot leave g / (2 - g) with g held at
-    // 1.5 (3 per stage); the comb's feedback of at most 0.9 gives 1 / (1 - 0.9); the state-variable
-    // bounds are the largest sums of absolute impulse responses (37 for a stage, about 3.3 for the
-    // second vocal stage with its lower resonance). The ladders meet their bounds on the alternating
-    // input, so those get a hair of room for rounding.
+    // Bounds for any input within -1..1. With g held at or below 1 every ladder stage moves between
+    // its old value and its input, so the ladders stay within the tanh's -1..1 (a hair of room for
+    // rounding); the comb's feedback of at most 0.9 gives 1 / (1 - 0.9); the state-variable bounds
+    // are the largest sums of absolute impulse responses (37 for a stage, about 3.3 for the second
+    // vocal stage with its lower resonance).
     const struct
     {
         std::int32_t type;
         float bound;
-    } models[] = {{ladder24, 81.01f}, {ladder12, 9.001f}, {svf, 37.0f}, {comb, 10.0f}, {vocal, 122.0f}};
+    } models[] = {{ladder24, 1.0001f}, {ladder12, 1.0001f}, {svf, 37.0f}, {comb, 10.0f}, {vocal, 122.0f}};
 
     const float cutoffs[] = {20.0f, 200.0f, 1000.0f, 5000.0f, 10000.0f, 15000.0f, 18000.0f};
     const float resonances[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.95f, 1.0f};
