@@ -139,6 +139,34 @@ TEST (HostPlaying, Note69OnTheDefaultPatchSoundsAt440HzAtEveryRate)
     }
 }
 
+TEST (HostPlaying, Oscillator1AloneSoundsAtExactly440Hz)
+{
+    // Without oscillator 2's detune and the sub, the tone must sit on 440 Hz itself.
+    for (const double rate : {44100.0, 96000.0})
+    {
+        SCOPED_TRACE (rate);
+        auto instance = PluginHost::load (rate, 512);
+        ASSERT_NE (instance, nullptr);
+
+        for (const char* id : {"oscMix", "subMix"})
+        {
+            auto* p = PluginHost::parameter (*instance, id);
+            ASSERT_NE (p, nullptr);
+            p->setValueNotifyingHost (0.0f);
+        }
+
+        instance->prepareToPlay (rate, 512);
+        Session session (*instance);
+        session.play (single (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)));
+        session.playFor (0.1, rate);
+        session.recorded.clear();
+        session.playFor (1.0, rate);
+
+        EXPECT_NEAR (dominantFrequency (session.recorded, rate, 300.0, 600.0), 440.0, 0.1);
+        instance->releaseResources();
+    }
+}
+
 TEST (HostPlaying, ReleasedNotesDecayToExactSilence)
 {
     struct Case
