@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
- #define NOMINMAX
+#define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -81,7 +81,8 @@ FactoryInfo readFactory()
 
     auto initDll = reinterpret_cast<EntryFn> (reinterpret_cast<void*> (GetProcAddress (module, "InitDll")));
     auto exitDll = reinterpret_cast<EntryFn> (reinterpret_cast<void*> (GetProcAddress (module, "ExitDll")));
-    auto getFactory = reinterpret_cast<FactoryFn> (reinterpret_cast<void*> (GetProcAddress (module, "GetPluginFactory")));
+    auto getFactory =
+        reinterpret_cast<FactoryFn> (reinterpret_cast<void*> (GetProcAddress (module, "GetPluginFactory")));
 
     if (initDll != nullptr && exitDll != nullptr && getFactory != nullptr && initDll())
     {
@@ -98,16 +99,17 @@ FactoryInfo readFactory()
 
             IPluginFactory2* factory2 = nullptr;
 
-            if (factory->queryInterface (IPluginFactory2::iid, (void**) &factory2) == kResultOk && factory2 != nullptr)
+            if (factory->queryInterface (IPluginFactory2::iid, (void**) &factory2) == kResultOk &&
+                factory2 != nullptr)
             {
                 for (int32 i = 0; i < factory2->countClasses(); ++i)
                 {
                     PClassInfo2 classInfo;
 
                     if (factory2->getClassInfo2 (i, &classInfo) == kResultOk)
-                        info.classes.push_back ({ classInfo.category, classInfo.name, classInfo.subCategories,
-                                                  classInfo.vendor, classInfo.version, classInfo.sdkVersion,
-                                                  classInfo.classFlags });
+                        info.classes.push_back ({classInfo.category, classInfo.name, classInfo.subCategories,
+                                                 classInfo.vendor, classInfo.version, classInfo.sdkVersion,
+                                                 classInfo.classFlags});
                 }
 
                 factory2->release();

@@ -1,5 +1,5 @@
-#include "../common/ExpectedParameters.h"
 #include "WindowsHost.h"
+#include "../common/ExpectedParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #ifndef NOMINMAX
- #define NOMINMAX
+#define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -113,12 +113,12 @@ void collectDescendants (HWND parent, int depth, std::vector<WindowSize>& found)
 {
     for (HWND child = GetWindow (parent, GW_CHILD); child != nullptr; child = GetWindow (child, GW_HWNDNEXT))
     {
-        RECT client {};
+        RECT client{};
         GetClientRect (child, &client);
-        wchar_t className[256] {};
+        wchar_t className[256]{};
         GetClassNameW (child, className, 256);
-        found.push_back ({ child, depth, static_cast<int> (client.right - client.left),
-                           static_cast<int> (client.bottom - client.top), className });
+        found.push_back ({child, depth, static_cast<int> (client.right - client.left),
+                          static_cast<int> (client.bottom - client.top), className});
         collectDescendants (child, depth + 1, found);
     }
 }
@@ -135,7 +135,8 @@ TEST (WindowsIdentity, ScanDescribesAnInstrumentFromDorvu)
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_TRUE (description.isInstrument);
     EXPECT_EQ (description.numOutputChannels, 2);
-    EXPECT_TRUE (juce::File (description.fileOrIdentifier) == WindowsHost::library()) << description.fileOrIdentifier;
+    EXPECT_TRUE (juce::File (description.fileOrIdentifier) == WindowsHost::library())
+        << description.fileOrIdentifier;
 }
 
 TEST (WindowsIdentity, EntryPointsAnswerWithTheFactoryAndItsTwoClasses)
@@ -171,7 +172,8 @@ TEST (WindowsIdentity, VersionResourceReadsAsWindowsShowsIt)
     DWORD handle = 0;
     std::vector<BYTE> resource (GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle));
     ASSERT_FALSE (resource.empty()) << "no version resource in " << path;
-    ASSERT_TRUE (GetFileVersionInfoW (path.toWideCharPointer(), 0, static_cast<DWORD> (resource.size()), resource.data()));
+    ASSERT_TRUE (GetFileVersionInfoW (path.toWideCharPointer(), 0, static_cast<DWORD> (resource.size()),
+                                      resource.data()));
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
@@ -185,11 +187,8 @@ TEST (WindowsIdentity, VersionResourceReadsAsWindowsShowsIt)
     EXPECT_EQ (fixed->dwFileType, static_cast<DWORD> (VFT_DLL));
 
     const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-        { L"CompanyName", L"dorvu" },
-        { L"ProductName", L"Vexlor" },
-        { L"FileDescription", L"Vexlor" },
-        { L"FileVersion", L"1.0.0" },
-        { L"ProductVersion", L"1.0.0" },
+        {L"CompanyName", L"dorvu"}, {L"ProductName", L"Vexlor"},   {L"FileDescription", L"Vexlor"},
+        {L"FileVersion", L"1.0.0"}, {L"ProductVersion", L"1.0.0"},
     };
 
     for (const auto& [name, value] : strings)
@@ -239,12 +238,13 @@ TEST (WindowsSound, Note69SoundsAt440Hz)
     // The default patch adds a square sub one octave down (220 Hz) and detunes oscillator 2 by
     // 6 cents (441.5 Hz, plus at most a cent): the oscillators' own partial lies between them. A lone
     // sine on oscillator 1 must sit on 440 Hz itself, with Windows' own maths library.
-    const std::vector<Setting> loneSine { { "osc1Type", 0.5f }, { "oscMix", 0.0f }, { "subMix", 0.0f }, { "chorus", 0.0f } };
+    const std::vector<Setting> loneSine{
+        {"osc1Type", 0.5f}, {"oscMix", 0.0f}, {"subMix", 0.0f}, {"chorus", 0.0f}};
 
     const Case cases[] = {
-        { "default patch", {}, 44100.0, 300.0, 600.0, 440.75, 1.0 },
-        { "default patch", {}, 96000.0, 300.0, 600.0, 440.75, 1.0 },
-        { "lone sine", loneSine, 48000.0, 200.0, 1000.0, 440.0, 0.1 },
+        {"default patch", {}, 44100.0, 300.0, 600.0, 440.75, 1.0},
+        {"default patch", {}, 96000.0, 300.0, 600.0, 440.75, 1.0},
+        {"lone sine", loneSine, 48000.0, 200.0, 1000.0, 440.0, 0.1},
     };
 
     for (const auto& c : cases)
@@ -282,7 +282,7 @@ TEST (WindowsSound, Note69SoundsAt440Hz)
 
         instance->releaseResources();
 
-        for (const auto* channel : { &left, &right })
+        for (const auto* channel : {&left, &right})
         {
             float peak = 0.0f;
             bool finite = true;
@@ -362,8 +362,10 @@ TEST (WindowsEditor, OpensAt1280By920)
     // window class that the plug-in's own copy of JUCE registered.
     ASSERT_FALSE (windows.empty());
     const auto hostClass = windows.front().className;
-    const auto pluginWindow = std::find_if (windows.begin(), windows.end(), [&] (const WindowSize& w)
-                                            { return w.depth >= 2 && IsWindowVisible (w.window) && w.className != hostClass; });
+    const auto pluginWindow =
+        std::find_if (windows.begin(), windows.end(),
+                      [&] (const WindowSize& w)
+                      { return w.depth >= 2 && IsWindowVisible (w.window) && w.className != hostClass; });
     ASSERT_NE (pluginWindow, windows.end()) << "the plug-in opened no window of its own";
     EXPECT_EQ (pluginWindow->width, 1280);
     EXPECT_EQ (pluginWindow->height, 920);
