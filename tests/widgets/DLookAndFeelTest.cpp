@@ -130,6 +130,68 @@ protected:
     {
         return pixelAt (image, angle, 0.72f * radius);
     }
+
+    // The knob with only one arc showing: the other arc, and with the value arc the thumb, take the
+    // canvas colour. The background arc is drawn at position 0, where the value arc is empty, the value
+    // arc at position 1, where it runs the whole way.
+    juce::Image drawOneArc (bool backgroundArc)
+    {
+        juce::Slider one;
+        one.setLookAndFeel (&lookAndFeel);
+        one.setColour (backgroundArc ? juce::Slider::rotarySliderFillColourId
+                                     : juce::Slider::rotarySliderOutlineColourId,
+                       canvasColour);
+
+        auto image = makeCanvas (100, 60, canvasColour);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawRotarySlider (g, 0, 0, 100, 60, backgroundArc ? 0.0f : 1.0f, startAngle, endAngle,
+                                          one);
+        }
+        one.setLookAndFeel (nullptr);
+        return image;
+    }
+
+    // How much of a pixel of drawOneArc's image the arc covers, read from a channel that the arc's own
+    // colour lacks: the track colour has no red, the accent no green.
+    static double coverage (const juce::Image& image, int x, int y, bool backgroundArc)
+    {
+        const auto c = image.getPixelAt (x, y);
+        return 1.0 - (backgroundArc ? c.getRed() : c.getGreen()) / 255.0;
+    }
+
+    static juce::Point<float> arcPoint (float angle)
+    {
+        return {centreX + radius * std::sin (angle), centreY - radius * std::cos (angle)};
+    }
+
+    // Distance from the whole arc, from the start angle clockwise to the end angle. A stroke 2.5 wide
+    // with round ends covers exactly the points within 1.25 of it.
+    static float distanceFromArc (juce::Point<float> p)
+    {
+        float angle = std::atan2 (p.x - centreX, centreY - p.y);
+        while (angle < startAngle)
+            angle += 2.0f * pi;
+
+        if (angle <= endAngle)
+            return std::abs (p.getDistanceFrom ({centreX, centreY}) - radius);
+
+        return juce::jmin (p.getDistanceFrom (arcPoint (startAngle)),
+                           p.getDistanceFrom (arcPoint (endAngle)));
+    }
+
+    // The share of a pixel that such an ideal stroke covers, sampled 16 x 16 times.
+    static double idealCoverage (int x, int y)
+    {
+        int inside = 0;
+        for (int i = 0; i < 16; ++i)
+            for (int j = 0; j < 16; ++j)
+                if (distanceFromArc ({(float) x + ((float) i + 0.5f) / 16.0f,
+                                      (float) y + ((float) j + 0.5f) / 16.0f}) <= 1.25f)
+                    ++inside;
+
+        return inside / 256.0;
+    }
 };
 
 // Close to a colour, allowing for antialiasing of a pixel that the shape covers almost entirely.
@@ -310,6 +372,72 @@ TEST_F (RotaryDrawing, ScalesWithTheSmallerSideAndFollowsTheAreaOrigin)
     EXPECT_TRUE (near (at (2.0f * pi, 17.0f), palette.accent));
     EXPECT_TRUE (near (at (2.0f * pi, 21.0f), canvasColour, 10));
     EXPECT_TRUE (near (at (2.0f * pi, 13.0f), canvasColour, 10));
+}
+
+TEST_F (RotaryDrawing, BothArcsAreStrokedTwoAndAHalfPixelsWide)
+{
+    struct Crossing
+    {
+        const char* name;
+        int x, y, dx, dy;
+    };
+
+    for (const bool backgroundArc : {true, false})
+    {
+        const auto image = drawOneArc (backgroundArc);
+
+        // Along a radius, from 5 pixels inside the arc to 5 outside it, clear of the thumb: straight up
+        // (the arc at y 9.6), pointing right (x 70.4) and pointing left (x 29.6). The coverage of the
+        // pixels crossed adds up to the stroke's width.
+        for (const auto& c : {Crossing{"up", 50, 15, 0, -1}, Crossing{"right", 65, 30, 1, 0},
+                              Crossing{"left", 34, 30, -1, 0}})
+        {
+            SCOPED_TRACE (juce::String (backgroundArc ? "background arc, " : "value arc, ") + c.name);
+            double width = 0.0;
+            for (int step = 0; step < 11; ++step)
+                width += coverage (image, c.x + step * c.dx, c.y + step * c.dy, backgroundArc);
+
+            EXPECT_NEAR (width, 2.5, 0.1);
+        }
+    }
+}
+
+TEST_F (RotaryDrawing, BothArcsEndInRoundCaps)
+{
+    for (const bool backgroundArc : {true, false})
+    {
+        const auto image = drawOneArc (backgroundArc);
+
+        for (const float endAngleOfArc : {startAngle, endAngle})
+        {
+            SCOPED_TRACE (juce::String (backgroundArc ? "background arc, " : "value arc, ") +
+                          (endAngleOfArc == startAngle ? "start" : "end"));
+            const auto end = arcPoint (endAngleOfArc);
+
+            // Past either end, along the arc's direction there: a round cap reaches 1.25 beyond it, so
+            // the pixel 1.1 past the end is partly covered, where a flat end leaves it bare and a square
+            // one covers it almost fully.
+            const float outwards = endAngleOfArc == startAngle ? -1.0f : 1.0f;
+            const juce::Point<float> tangent (outwards * std::cos (endAngleOfArc),
+                                              outwards * std::sin (endAngleOfArc));
+            const auto past = end + tangent * 1.1f;
+            const double shown =
+                coverage (image, (int) std::floor (past.x), (int) std::floor (past.y), backgroundArc);
+            EXPECT_GT (shown, 0.3);
+            EXPECT_LT (shown, 0.75);
+
+            // Every pixel around the end shows the ideal round-ended stroke.
+            for (int y = (int) end.y - 3; y <= (int) end.y + 3; ++y)
+                for (int x = (int) end.x - 3; x <= (int) end.x + 3; ++x)
+                {
+                    if (end.getDistanceFrom ({(float) x + 0.5f, (float) y + 0.5f}) > 2.4f)
+                        continue;
+
+                    SCOPED_TRACE (juce::String (x) + ", " + juce::String (y));
+                    EXPECT_NEAR (coverage (image, x, y, backgroundArc), idealCoverage (x, y), 0.1);
+                }
+        }
+    }
 }
 
 } // namespace

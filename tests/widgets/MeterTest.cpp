@@ -1,5 +1,6 @@
 #include "Meter.h"
 #include "TestPalette.h"
+#include "makeFont.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,91 @@ TEST_F (MeterPainting, CaptionSitsCentredAtTheBottomOfItsStrip)
     // Capitals stand on the baseline, a descent above the strip's bottom edge: not the middle of the strip.
     EXPECT_GE (bottom, 295);
     EXPECT_NEAR (left, 53 - right, 2);
+}
+
+TEST_F (MeterPainting, BarOutlineRunsAlongTheBarsFourEdges)
+{
+    // At 54 x 300 the bar's edges lie on x 9 and 45 and y 2 and 280: the one-pixel outline covers half
+    // of the pixel on either side of each edge, over the bar's white inside and over the parent
+    // outside, and leaves the next pixel out alone.
+    const auto image = paint (54, 300);
+    const auto halfOutlineOver = [this] (juce::Colour under)
+    { return under.interpolatedWith (palette.outline, 0.5f); };
+
+    struct Probe
+    {
+        int x, y;
+        juce::Colour expected;
+        const char* what;
+    };
+
+    const Probe probes[] = {
+        {7, 150, parentColour, "left of the bar"},
+        {8, 150, halfOutlineOver (parentColour), "left edge, outside"},
+        {9, 150, halfOutlineOver (palette.panel), "left edge, inside"},
+        {10, 150, palette.panel, "inside the left edge"},
+        {43, 150, palette.panel, "inside the right edge"},
+        {44, 150, halfOutlineOver (palette.panel), "right edge, inside"},
+        {45, 150, halfOutlineOver (parentColour), "right edge, outside"},
+        {46, 150, parentColour, "right of the bar"},
+        {27, 0, parentColour, "above the bar"},
+        {27, 1, halfOutlineOver (parentColour), "top edge, outside"},
+        {27, 2, halfOutlineOver (palette.panel), "top edge, inside"},
+        {27, 3, palette.panel, "inside the top edge"},
+        {27, 278, palette.panel, "inside the bottom edge"},
+        {27, 279, halfOutlineOver (palette.panel), "bottom edge, inside"},
+        {27, 280, halfOutlineOver (parentColour), "bottom edge, outside"},
+        {27, 281, parentColour, "below the bar"},
+    };
+
+    for (const auto& p : probes)
+    {
+        SCOPED_TRACE (juce::String (p.x) + ", " + juce::String (p.y) + ": " + p.what);
+        const auto actual = image.getPixelAt (p.x, p.y);
+        EXPECT_NEAR (actual.getRed(), p.expected.getRed(), 3);
+        EXPECT_NEAR (actual.getGreen(), p.expected.getGreen(), 3);
+        EXPECT_NEAR (actual.getBlue(), p.expected.getBlue(), 3);
+    }
+}
+
+TEST_F (MeterPainting, CaptionIsInTheBoldFontOfHeightTen)
+{
+    meter.setCaption ("ENV");
+    const auto image = paint (54, 300);
+
+    // The caption as the meter should draw it: in the dim text colour, centred at the bottom of the strip
+    // left 1, top 282, 52 by 18. Only the font differs between the candidates; the strip must match the
+    // bold one of height 10 pixel for pixel and none of its neighbours.
+    struct Candidate
+    {
+        float height;
+        const char* style;
+        bool matches;
+    };
+
+    for (const auto& c : {Candidate{10.0f, "Bold", true}, Candidate{10.0f, "", false},
+                          Candidate{11.0f, "Bold", false}, Candidate{9.0f, "Bold", false}})
+    {
+        SCOPED_TRACE (juce::String (c.height) + " " + c.style);
+        auto expected = makeCanvas (54, 300, parentColour);
+        {
+            juce::Graphics g (expected);
+            g.setColour (palette.textDim);
+            g.setFont (dshared::makeFont (c.height, c.style));
+            g.drawText ("ENV", juce::Rectangle<float> (1.0f, 282.0f, 52.0f, 18.0f),
+                        juce::Justification::centredBottom, true);
+        }
+
+        int different = 0;
+        for (int y = 282; y < 300; ++y)
+            for (int x = 0; x < 54; ++x)
+                different += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        if (c.matches)
+            EXPECT_EQ (different, 0);
+        else
+            EXPECT_GT (different, 0);
+    }
 }
 
 TEST_F (MeterPainting, EmptyCaptionDrawsNothingUnderTheBar)
