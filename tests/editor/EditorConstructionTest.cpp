@@ -271,6 +271,65 @@ TEST_F (EditorConstruction, ControlsCarryTheirCaptionsTooltipsAndTheSharedLookAn
                    nullptr);
 }
 
+TEST_F (EditorConstruction, ControlsAndCaptionsDrawInThePalettesColours)
+{
+    // The editor's palette: text and accent 0xFF1A1A1A, dim text 0xFF8A8374, track 0xFFD5C9AF, background
+    // 0xFFF2EBD9, outline 0xFFDCD0B8 and the highlighted menu text 0xFFFBF6E9, handed to every control
+    // through the shared look-and-feel.
+    struct Case
+    {
+        const char* control;
+        int colourId;
+        juce::uint32 argb;
+        const char* what;
+    };
+
+    const Case cases[] = {
+        {"Corte cutoff", juce::Slider::rotarySliderFillColourId, 0xFF1A1A1A, "value arc and thumb"},
+        {"Corte cutoff", juce::Slider::rotarySliderOutlineColourId, 0xFFD5C9AF, "background arc"},
+        {"Corte cutoff", juce::Slider::textBoxTextColourId, 0xFF1A1A1A, "value text"},
+        {"Corte cutoff", juce::Slider::textBoxBackgroundColourId, 0xFFF2EBD9, "value box"},
+        {"Corte cutoff", juce::Slider::textBoxOutlineColourId, 0xFFDCD0B8, "value box outline"},
+        {"Filtro filterType", juce::ComboBox::backgroundColourId, 0xFFF2EBD9, "box"},
+        {"Filtro filterType", juce::ComboBox::outlineColourId, 0xFFDCD0B8, "box outline"},
+        {"Filtro filterType", juce::ComboBox::textColourId, 0xFF1A1A1A, "box text"},
+        {"Filtro filterType", juce::ComboBox::arrowColourId, 0xFF8A8374, "box arrow"},
+        {"Filtro filterType", juce::PopupMenu::backgroundColourId, 0xFFF2EBD9, "menu"},
+        {"Filtro filterType", juce::PopupMenu::textColourId, 0xFF1A1A1A, "menu text"},
+        {"Filtro filterType", juce::PopupMenu::highlightedBackgroundColourId, 0xFF1A1A1A, "menu highlight"},
+        {"Filtro filterType", juce::PopupMenu::highlightedTextColourId, 0xFFFBF6E9, "highlighted menu text"},
+        {"Chorus enable", juce::ToggleButton::textColourId, 0xFF1A1A1A, "toggle text"},
+        {"Chorus enable", juce::ToggleButton::tickColourId, 0xFF1A1A1A, "toggle tick"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.control) + ": " + c.what);
+        auto* control = named (*editor, c.control);
+        ASSERT_NE (control, nullptr);
+        EXPECT_EQ (control->findColour (c.colourId).getARGB(), c.argb);
+    }
+
+    // The captions under the knobs and over the choice boxes, in the dim text colour.
+    for (const auto* name : {"Corte cutoff", "Filtro filterType"})
+    {
+        SCOPED_TRACE (name);
+        auto* control = named (*editor, name);
+        ASSERT_NE (control, nullptr);
+
+        int captions = 0;
+        for (auto* sibling : control->getParentComponent()->getChildren())
+        {
+            if (auto* caption = dynamic_cast<juce::Label*> (sibling))
+            {
+                EXPECT_EQ (caption->findColour (juce::Label::textColourId).getARGB(), 0xFF8A8374u);
+                ++captions;
+            }
+        }
+        EXPECT_EQ (captions, 1);
+    }
+}
+
 TEST_F (EditorConstruction, TogglesAndControlsMoveTheirParametersAndFollowThemBack)
 {
     struct ToggleCase

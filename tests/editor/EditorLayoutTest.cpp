@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 using editorProbe::cellOf;
@@ -15,11 +17,11 @@ struct Placement
     juce::Rectangle<int> expected;
 };
 
-// Rectangles the design quotes, at the default size and at both size limits. Knobs and choice boxes
+// Rectangles the layout must produce, at the default size and at both size limits. Knobs and choice boxes
 // are found through their control's name and measured by the cell their widget was given.
 const Placement placements[] = {
     // Default size: header block, keyboard strip clamped to 108, meter column, the three columns
-    // (seen through their headers) with sections at y 94, 320 and 546, and the quoted cells.
+    // (seen through their headers) with sections at y 94, 320 and 546, and a sample of cells.
     {1280, 920, "Vexlor title", {28, 22, 430, 32}},
     {1280, 920, "Vexlor subtitle", {28, 54, 430, 18}},
     {1280, 920, "Vexlor MIDI keyboard", {28, 794, 1224, 100}},
@@ -88,6 +90,84 @@ const Placement placements[] = {
     {2400, 1600, "Glide glideMs", {2096, 664, 220, 88}},
 };
 
+// The cell of every control at the default size, in the order the controls are declared, worked out by
+// hand from the layout rules. Columns start at x 28, 367 and 753 and are 327, 374 and 445 wide; rows are
+// 88 high at y 120 and 212, 346 and 438, 572 and 664; a row of m cells splits its width into equal
+// parts, the last taking the remainder, each cell losing 2 pixels on either side.
+struct Cell
+{
+    const char* name;
+    juce::Rectangle<int> bounds;
+};
+
+const Cell defaultCells[] = {
+    // OSCILLATORS: column 1, three cells of 109 per row.
+    {"Osc 1 osc1Type", {30, 120, 105, 88}},
+    {"Pitch osc1Pitch", {139, 120, 105, 88}},
+    {"PW osc1PW", {248, 120, 105, 88}},
+    {"Osc 2 osc2Type", {30, 212, 105, 88}},
+    {"Pitch osc2Pitch", {139, 212, 105, 88}},
+    {"PW osc2PW", {248, 212, 105, 88}},
+    // MIX & UNISON: three cells, then two of 163 and 164.
+    {"Mix oscMix", {30, 346, 105, 88}},
+    {"Detune detuneCents", {139, 346, 105, 88}},
+    {"Uni V unisonVoices", {248, 346, 105, 88}},
+    {"Uni Dt unisonDetune", {30, 438, 159, 88}},
+    {"Uni Sp unisonSpread", {193, 438, 160, 88}},
+    // SUB / NOISE: one row of two.
+    {"Sub subMix", {30, 572, 159, 88}},
+    {"Noise noiseMix", {193, 572, 160, 88}},
+    // FILTER, AMP ENVELOPE, FILTER ENVELOPE: column 2, cells of 124, 124 and 126.
+    {"Filtro filterType", {369, 120, 120, 88}},
+    {"Corte cutoff", {493, 120, 120, 88}},
+    {"Reso resonance", {617, 120, 122, 88}},
+    {"Env>Fc filterEnv", {369, 212, 120, 88}},
+    {"Filt Drv filterDrive", {493, 212, 120, 88}},
+    {"Key Trk filterKeyTrack", {617, 212, 122, 88}},
+    {"Amp Env ampEnvType", {369, 346, 120, 88}},
+    {"A attack", {493, 346, 120, 88}},
+    {"H hold", {617, 346, 122, 88}},
+    {"D decay", {369, 438, 120, 88}},
+    {"S sustain", {493, 438, 120, 88}},
+    {"R release", {617, 438, 122, 88}},
+    {"Filt Env filtEnvType", {369, 572, 120, 88}},
+    {"A fAttack", {493, 572, 120, 88}},
+    {"H fHold", {617, 572, 122, 88}},
+    {"D fDecay", {369, 664, 120, 88}},
+    {"S fSustain", {493, 664, 120, 88}},
+    {"R fRelease", {617, 664, 122, 88}},
+    // LFO: column 3, four cells of 111 (the last 112), then three of 148 (the last 149).
+    {"Rate lfo1Rate", {755, 120, 107, 88}},
+    {"Amt lfo1Amount", {866, 120, 107, 88}},
+    {"Target lfo1Target", {977, 120, 107, 88}},
+    {"Delay lfo1Delay", {1088, 120, 108, 88}},
+    {"Rate lfo2Rate", {755, 212, 144, 88}},
+    {"Amt lfo2Amount", {903, 212, 144, 88}},
+    {"Target lfo2Target", {1051, 212, 145, 88}},
+    // MOD MATRIX: six cells of 74 (the last 75) per row.
+    {"1 Src mod1Src", {755, 346, 70, 88}},
+    {"1 Dst mod1Dst", {829, 346, 70, 88}},
+    {"1 Amt mod1Amt", {903, 346, 70, 88}},
+    {"2 Src mod2Src", {977, 346, 70, 88}},
+    {"2 Dst mod2Dst", {1051, 346, 70, 88}},
+    {"2 Amt mod2Amt", {1125, 346, 71, 88}},
+    {"3 Src mod3Src", {755, 438, 70, 88}},
+    {"3 Dst mod3Dst", {829, 438, 70, 88}},
+    {"3 Amt mod3Amt", {903, 438, 70, 88}},
+    {"4 Src mod4Src", {977, 438, 70, 88}},
+    {"4 Dst mod4Dst", {1051, 438, 70, 88}},
+    {"4 Amt mod4Amt", {1125, 438, 71, 88}},
+    // OUTPUT / POLY: four cells of 111 (the last 112) per row, a toggle third in each.
+    {"Nivel gain", {755, 572, 107, 88}},
+    {"Pan pan", {866, 572, 107, 88}},
+    {"Chorus enable", {977, 572, 107, 88}},
+    {"Mix chorusMix", {1088, 572, 108, 88}},
+    {"Rate chorusRate", {755, 664, 107, 88}},
+    {"Depth chorusDepth", {866, 664, 107, 88}},
+    {"Mono mode", {977, 664, 107, 88}},
+    {"Glide glideMs", {1088, 664, 108, 88}},
+};
+
 // Every component the layout places: the two title labels, nine headers, 58 controls, meter and keyboard.
 std::vector<juce::String> laidOutNames()
 {
@@ -105,13 +185,26 @@ std::vector<juce::String> laidOutNames()
 
 using EditorLayout = OpenEditor;
 
-TEST_F (EditorLayout, PlacesEveryQuotedRectangleAtTheDefaultAndLimitSizes)
+TEST_F (EditorLayout, PlacesEveryListedRectangleAtTheDefaultAndLimitSizes)
 {
     for (const auto& p : placements)
     {
         SCOPED_TRACE (juce::String (p.width) + " x " + juce::String (p.height) + ": " + p.name);
         editor->setSize (p.width, p.height);
         EXPECT_EQ (cellOf (*editor, p.name), p.expected);
+    }
+}
+
+TEST_F (EditorLayout, EveryControlHasItsOwnCellAtTheDefaultSize)
+{
+    ASSERT_EQ ((int) std::size (defaultCells), expectedEditor::controlCount);
+
+    for (int i = 0; i < expectedEditor::controlCount; ++i)
+    {
+        const auto& cell = defaultCells[i];
+        SCOPED_TRACE (cell.name);
+        EXPECT_STREQ (cell.name, expectedEditor::controls[i].name);
+        EXPECT_EQ (cellOf (*editor, cell.name), cell.bounds);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "../common/WindowManagerAtoms.h"
 #include "EditorProbe.h"
+#include "makeFont.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,49 @@ TEST_F (EditorMeterAndKeyboard, TheMeterShowsThePublishedLevelAtEveryTickClamped
     timer->timerCallback();
     timer->timerCallback();
     EXPECT_EQ (filledRows (*meter), held);
+}
+
+TEST_F (EditorMeterAndKeyboard, TheMeterIsCaptionedEnvUnderItsBarInTheDimTextColour)
+{
+    auto* meter = named (*editor, "Envelope meter");
+    ASSERT_NE (meter, nullptr);
+    ASSERT_EQ (meter->getBounds(), juce::Rectangle<int> (1198, 98, 54, 680));
+    const auto shown = meter->createComponentSnapshot (meter->getLocalBounds());
+
+    // The meter draws its caption in its bottom 18 rows, one pixel in from either side, in a bold font of
+    // height 10 and centred at the bottom. Drawn that way, only the editor's own caption and colour match
+    // the strip pixel for pixel; the other candidates show that the comparison would see a difference.
+    struct Candidate
+    {
+        const char* text;
+        juce::uint32 colour;
+        bool matches;
+    };
+
+    for (const auto& c : {Candidate{"ENV", 0xFF8A8374, true}, Candidate{"ENV", 0xFF1A1A1A, false},
+                          Candidate{"Env", 0xFF8A8374, false}, Candidate{"", 0xFF8A8374, false}})
+    {
+        SCOPED_TRACE (juce::String ("\"") + c.text + "\" in " +
+                      juce::Colour (c.colour).toDisplayString (true));
+        juce::Image expected (juce::Image::ARGB, 54, 680, true);
+        {
+            juce::Graphics g (expected);
+            g.setColour (juce::Colour (c.colour));
+            g.setFont (dshared::makeFont (10.0f, "Bold"));
+            g.drawText (c.text, juce::Rectangle<float> (1.0f, 662.0f, 52.0f, 18.0f),
+                        juce::Justification::centredBottom, true);
+        }
+
+        int different = 0;
+        for (int y = 662; y < 680; ++y)
+            for (int x = 0; x < 54; ++x)
+                different += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        if (c.matches)
+            EXPECT_EQ (different, 0);
+        else
+            EXPECT_GT (different, 0);
+    }
 }
 
 TEST_F (EditorMeterAndKeyboard, TheKeyboardOffersNotes36To96InTheSame576PixelsAtEverySize)
