@@ -77,7 +77,9 @@ TEST_F (MeterPainting, ClampsTheLevelIntoZeroToOne)
         // Nothing above the bar, and a full fill fades to 0.35 right at the bar's top.
         EXPECT_EQ (image.getPixelAt (27, 0), parentColour);
         if (c.filledRows == 278.0f)
+        {
             EXPECT_NEAR (image.getPixelAt (27, 4).getGreen(), 255 * 0.65, 12);
+        }
     }
 }
 
