@@ -1,0 +1,156 @@
+#include "VexlorAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every allocation and release of this test program passes through here; while a thread has
+// counting switched on, each one is counted. processBlock must make none: a host's audio thread
+// cannot wait for the allocator.
+namespace
+{
+thread_local bool counting = false;
+std::atomic<int> heapCalls{0};
+
+void* allocate (std::size_t size)
+{
+    if (counting)
+        ++heapCalls;
+
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void release (void* p) noexcept
+{
+    if (counting && p != nullptr)
+        ++heapCalls;
+
+    std::free (p);
+}
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void operator delete (void* p) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+
+namespace
+{
+struct Patch
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> plainValues;
+};
+
+void setPlain (VexlorAudioProcessor& processor, const char* id, float plain)
+{
+    auto* p = processor.apvts.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (plain));
+}
+
+// Processes blocks as a host's audio thread would, with the buffers prepared beforehand (as the
+// plug-in wrapper does), and returns how many heap calls the blocks made.
+int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int blocks)
+{
+    juce::AudioBuffer<float> buffer (channels, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    heapCalls = 0;
+    counting = true;
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        midi.clear();
+        const int note = 36 + (block * 7) % 60;
+
+        if (block % 3 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), block % 512);
+        if (block % 5 == 4)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((block - 4) * 7) % 60), 3);
+        if (block == blocks / 2)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+
+        processor.processBlock (buffer, midi);
+    }
+
+    counting = false;
+    return heapCalls.load();
+}
+} // namespace
+
+TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
+{
+    const Patch patches[] = {
+        {"default", {}},
+        {"every filter model swept by the filter envelope",
+         {{"filterEnv", 1.0f}, {"fAttack", 300.0f}, {"fDecay", 400.0f}, {"fSustain", 0.0f}}},
+        {"comb swept by the modulation matrix",
+         {{"filterType", 3.0f},
+          {"mod1Src", 3.0f},
+          {"mod1Dst", 2.0f},
+          {"mod1Amt", 0.5f},
+          {"resonance", 1.0f}}},
+        {"unison, noise and glide",
+         {{"unisonVoices", 7.0f}, {"osc2Type", 6.0f}, {"noiseMix", 1.0f}, {"glideMs", 50.0f}}},
+        {"mono without chorus", {{"monoMode", 1.0f}, {"chorus", 0.0f}, {"filterType", 4.0f}}},
+    };
+
+    for (const auto& patch : patches)
+    {
+        for (const double rate : {44100.0, 192000.0})
+        {
+            for (const int channels : {1, 2, 4})
+            {
+                SCOPED_TRACE (juce::String (patch.name) + ", " + juce::String (rate) + " Hz, " +
+                              juce::String (channels) + " channels");
+                VexlorAudioProcessor processor;
+
+                for (const auto& [id, value] : patch.plainValues)
+                    setPlain (processor, id, value);
+
+                processor.prepareToPlay (rate, 512);
+                processor.keyboardState.noteOn (1, 64, 0.8f); // the on-screen keyboard's merge too
+
+                EXPECT_EQ (heapCallsWhileProcessing (processor, channels, 60), 0);
+            }
+        }
+    }
+}
+
+TEST (RealTimeSafety, TheCounterSeesAnAllocation)
+{
+    // Guards the test above against a counter that never counts.
+    heapCalls = 0;
+    counting = true;
+    auto* p = new int (3);
+    delete p;
+    counting = false;
+    EXPECT_EQ (heapCalls.load(), 2);
+}
