@@ -1,12 +1,5 @@
 #include "WindowsHost.h"
 
-#include "../common/ExpectedParameters.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/base/ipluginbase.h>
-#pragma GCC diagnostic pop
-
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -90,31 +83,7 @@ FactoryInfo readFactory()
 
         if (auto* factory = getFactory())
         {
-            PFactoryInfo factoryInfo;
-            factory->getFactoryInfo (&factoryInfo);
-            info.vendor = factoryInfo.vendor;
-            info.url = factoryInfo.url;
-            info.email = factoryInfo.email;
-            info.flags = factoryInfo.flags;
-
-            IPluginFactory2* factory2 = nullptr;
-
-            if (factory->queryInterface (IPluginFactory2::iid, (void**) &factory2) == kResultOk &&
-                factory2 != nullptr)
-            {
-                for (int32 i = 0; i < factory2->countClasses(); ++i)
-                {
-                    PClassInfo2 classInfo;
-
-                    if (factory2->getClassInfo2 (i, &classInfo) == kResultOk)
-                        info.classes.push_back ({classInfo.category, classInfo.name, classInfo.subCategories,
-                                                 classInfo.vendor, classInfo.version, classInfo.sdkVersion,
-                                                 classInfo.classFlags});
-                }
-
-                factory2->release();
-            }
-
+            HostedPlugin::readFactory (*factory, info);
             factory->release();
         }
 
@@ -123,17 +92,6 @@ FactoryInfo readFactory()
 
     FreeLibrary (module);
     return info;
-}
-
-juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& instance, const char* id)
-{
-    const auto& params = instance.getParameters();
-
-    for (int i = 0; i < expected::parameterCount && i < params.size(); ++i)
-        if (juce::String (expected::parameters[i].id) == id)
-            return params[i];
-
-    return nullptr;
 }
 
 void dispatchPendingMessages()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../common/HostedPlugin.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -22,25 +24,14 @@ std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, in
 
 // What the DLL itself reports through its exported entry points, read with the VST3 SDK's own
 // interfaces and no wrapper.
-struct ClassInfo
-{
-    std::string category, name, subCategories, vendor, version, sdkVersion;
-    unsigned int classFlags = 0;
-};
-
-struct FactoryInfo
+struct FactoryInfo : HostedPlugin::FactoryInfo
 {
     bool loaded = false, initialised = false, exited = false;
-    std::string vendor, url, email;
-    int flags = 0;
-    std::vector<ClassInfo> classes;
 };
 
 FactoryInfo readFactory();
 
-// The hosted parameter of the given parameter ID, found through its place in the host's list (a VST3
-// host sees numeric IDs only); null when the list is too short.
-juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance&, const char* id);
+using HostedPlugin::parameter;
 
 // Hands the native window messages waiting on this thread to their windows, as a host's event loop
 // would between two of its own calls.

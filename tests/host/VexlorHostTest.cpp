@@ -79,7 +79,15 @@ TEST (HostInstance, HasOneMidiInputAndAStereoOutput)
     EXPECT_EQ (instance->getChannelCountOfBus (true, 0), 2);
 
     using namespace Steinberg::Vst;
-    auto* component = static_cast<IComponent*> (instance->getPlatformSpecificData());
+
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        IComponent* component = nullptr;
+    } finder;
+
+    instance->getExtensions (finder);
+    auto* component = finder.component;
     ASSERT_NE (component, nullptr);
     EXPECT_EQ (component->getBusCount (kEvent, kInput), 1);
     EXPECT_EQ (component->getBusCount (kEvent, kOutput), 0);
