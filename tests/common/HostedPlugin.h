@@ -9,6 +9,9 @@
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/base/ipluginbase.h>
 #pragma GCC diagnostic pop
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,36 @@ inline void readFactory (Steinberg::IPluginFactory& factory, FactoryInfo& info)
     }
 
     factory2->release();
+}
+
+// The one plug-in a scan of the given file finds; fails the calling test when it finds another number.
+inline juce::PluginDescription describeFile (const juce::String& file)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, file);
+
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "scanning " << file << " found " << found.size() << " plug-ins";
+        return {};
+    }
+
+    return *found[0];
+}
+
+// An instance of the described plug-in, as a host creates it; fails the calling test when none.
+inline std::unique_ptr<juce::AudioPluginInstance> instantiate (const juce::PluginDescription& description,
+                                                               double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        ADD_FAILURE() << "loading failed: " << error;
+
+    return instance;
 }
 
 // The hosted parameter of the given parameter ID, found through its place in the host's list (a VST3

@@ -33,28 +33,12 @@ juce::PluginDescription describe()
         return {};
     }
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, files[0]);
-
-    if (found.size() != 1)
-    {
-        ADD_FAILURE() << "scanning " << files[0] << " found " << found.size() << " plug-ins";
-        return {};
-    }
-
-    return *found[0];
+    return HostedPlugin::describeFile (files[0]);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
 {
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (describe(), sampleRate, blockSize, error);
-
-    if (instance == nullptr)
-        ADD_FAILURE() << "loading failed: " << error;
-
-    return instance;
+    return HostedPlugin::instantiate (describe(), sampleRate, blockSize);
 }
 
 FactoryInfo readFactory()

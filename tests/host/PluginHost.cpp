@@ -12,30 +12,12 @@ juce::File bundle()
 
 juce::PluginDescription describe()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
-
-    if (found.size() != 1)
-    {
-        ADD_FAILURE() << "scanning " << bundle().getFullPathName() << " found " << found.size()
-                      << " plug-ins";
-        return {};
-    }
-
-    return *found[0];
+    return HostedPlugin::describeFile (bundle().getFullPathName());
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
 {
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (describe(), sampleRate, blockSize, error);
-
-    if (instance == nullptr)
-        ADD_FAILURE() << "loading failed: " << error;
-
-    return instance;
+    return HostedPlugin::instantiate (describe(), sampleRate, blockSize);
 }
 
 FactoryInfo readFactory()
