@@ -43,7 +43,7 @@ struct ModulationMatrix
         float filtEnv = 0.0f; // the filter envelope's level after this sample's step
         float velocity = 0.0f;
         float keytrack = 0.0f; // see keytrackValue
-        float modWheel = 0.0f; // no controller reaches the engine yet
+        float modWheel = 0.0f; // controller 1, 0..1
     };
 
     // The sums the oscillator and filter stages take.

@@ -51,6 +51,8 @@ void SynthEngine::prepare (double newSampleRate)
         voice.comb.prepare (sampleRate);
     }
 
+    heldKeys.clear();
+    modWheel = 0.0f;
     lfo1.prepare (sampleRate);
     lfo2.prepare (sampleRate);
     stereoChorus.prepare (sampleRate);
@@ -61,9 +63,45 @@ void SynthEngine::prepare (double newSampleRate)
 void SynthEngine::noteOn (std::int32_t noteNumber, float noteVelocity)
 {
     if (params.monoMode)
-        lockSoundingVoicesForMonoNote();
+    {
+        monoNoteOn (noteNumber, noteVelocity);
+        return;
+    }
 
-    const std::int32_t slot = chooseVoice();
+    heldKeys.press (noteNumber);
+    startVoice (chooseVoice(), noteNumber, noteVelocity);
+}
+
+void SynthEngine::noteOff (std::int32_t noteNumber)
+{
+    if (params.monoMode)
+    {
+        monoNoteOff (noteNumber);
+        lastNote = -1;
+        return;
+    }
+
+    heldKeys.release (noteNumber);
+    releaseVoicesOf (noteNumber);
+}
+
+void SynthEngine::releaseAll()
+{
+    for (auto& voice : voices)
+    {
+        if (voice.active)
+        {
+            voice.ampEnv.release();
+            voice.filtEnv.release();
+        }
+    }
+
+    heldKeys.clear();
+    lastNote = -1;
+}
+
+void SynthEngine::startVoice (std::int32_t slot, std::int32_t noteNumber, float noteVelocity) noexcept
+{
     Voice& voice = voices[static_cast<size_t> (slot)];
 
     voice.velocity = noteVelocity;
@@ -76,20 +114,13 @@ void SynthEngine::noteOn (std::int32_t noteNumber, float noteVelocity)
     voice.pulseWidth2 = 0.5f;
     voice.ampEnv.start();
     voice.filtEnv.start();
-    voice.startedInBlock = true;
+    voice.justStarted = true;
 
     // The LFOs serve every voice, so each new note restarts them.
     lfo1.restart();
     lfo2.restart();
 
-    const float freq = noteFrequency (noteNumber);
-    voice.freqHz = freq;
-
-    const float detuneFactor = oscillator2Detune (noteNumber, slot, params.detuneCents);
-    const float w = freq * Waveforms::twoPi;
-    voice.targetInc1 = (pow2 (params.osc1Pitch / 12.0f) * w) / sampleRate;
-    voice.targetInc2 = (pow2 (params.osc2Pitch / 12.0f) * (w * detuneFactor)) / sampleRate;
-    voice.subInc = voice.targetInc1 * 0.5f;
+    tuneVoice (slot, noteNumber);
 
     // A glide starts where the previous note sounded, with this note's pitch offsets and detune,
     // and moves evenly in pitch to the targets. The sub does not glide.
@@ -127,33 +158,136 @@ void SynthEngine::noteOn (std::int32_t noteNumber, float noteVelocity)
     voice.unisonSpread = params.unisonSpread;
 }
 
-void SynthEngine::noteOff (std::int32_t noteNumber)
+void SynthEngine::tuneVoice (std::int32_t slot, std::int32_t noteNumber) noexcept
 {
-    for (auto& voice : voices)
-    {
-        if (voice.active && voice.note == noteNumber && voice.releaseLock != Voice::lockedAgainstNoteOff)
-        {
-            voice.ampEnv.release();
-            voice.filtEnv.release();
-        }
-    }
+    Voice& voice = voices[static_cast<size_t> (slot)];
+    const float freq = noteFrequency (noteNumber);
+    voice.freqHz = freq;
 
-    if (params.monoMode)
-        lastNote = -1;
+    const float detuneFactor = oscillator2Detune (noteNumber, slot, params.detuneCents);
+    const float w = freq * Waveforms::twoPi;
+    voice.targetInc1 = (pow2 (params.osc1Pitch / 12.0f) * w) / sampleRate;
+    voice.targetInc2 = (pow2 (params.osc2Pitch / 12.0f) * (w * detuneFactor)) / sampleRate;
+    voice.subInc = voice.targetInc1 * 0.5f;
 }
 
-void SynthEngine::releaseAll()
+void SynthEngine::moveVoiceToNote (std::int32_t slot, std::int32_t noteNumber) noexcept
+{
+    Voice& voice = voices[static_cast<size_t> (slot)];
+
+    // Where the voice sounds now, in octaves from the new note: the old note's distance plus what
+    // is left of a glide still under way, so a legato glide never jumps at its start.
+    const float sounded =
+        static_cast<float> (voice.note - noteNumber) / 12.0f + voice.glideOctaves * voice.glideRemaining;
+
+    voice.note = noteNumber;
+    tuneVoice (slot, noteNumber);
+
+    if (params.glideMs > 0.0f)
+    {
+        voice.glideOctaves = sounded;
+        const float from = pow2 (sounded);
+        voice.inc1 = voice.targetInc1 * from;
+        voice.inc2 = voice.targetInc2 * from;
+        voice.glideRemaining = 1.0f;
+    }
+    else
+    {
+        voice.glideOctaves = 0.0f;
+        voice.inc1 = voice.targetInc1;
+        voice.inc2 = voice.targetInc2;
+        voice.glideRemaining = 0.0f;
+    }
+}
+
+std::int32_t SynthEngine::soundingMonoVoice() const noexcept
+{
+    // Normally the one voice not yet released; after a switch from poly mode there may be several,
+    // and the one playing the most recently pressed key is taken.
+    std::int32_t chosen = -1;
+    std::int32_t chosenPosition = -1;
+
+    for (std::int32_t i = 0; i < numVoiceSlots; ++i)
+    {
+        const auto& voice = voices[static_cast<size_t> (i)];
+
+        if (! voice.active || voice.ampEnv.stage == Envelope::Release || voice.ampEnv.stage == Envelope::Idle)
+            continue;
+
+        const std::int32_t position = heldKeys.positionOf (voice.note);
+
+        if (position > chosenPosition)
+        {
+            chosen = i;
+            chosenPosition = position;
+        }
+    }
+
+    return chosen;
+}
+
+void SynthEngine::monoNoteOn (std::int32_t noteNumber, float noteVelocity) noexcept
+{
+    std::int32_t slot = soundingMonoVoice();
+    const bool legato = slot >= 0 && heldKeys.anyOtherThan (noteNumber);
+    heldKeys.press (noteNumber);
+
+    // A legato note carries on the phrase: its envelopes, velocity and the LFOs run on.
+    if (legato)
+    {
+        moveVoiceToNote (slot, noteNumber);
+        lastNote = noteNumber;
+    }
+    else
+    {
+        slot = chooseVoice();
+        startVoice (slot, noteNumber, noteVelocity);
+    }
+
+    releaseAllBut (slot);
+}
+
+void SynthEngine::monoNoteOff (std::int32_t noteNumber) noexcept
+{
+    const std::int32_t slot = soundingMonoVoice();
+    heldKeys.release (noteNumber);
+    const std::int32_t stillHeld = heldKeys.mostRecent();
+
+    if (slot >= 0 && voices[static_cast<size_t> (slot)].note == noteNumber && stillHeld >= 0)
+    {
+        moveVoiceToNote (slot, stillHeld);
+        releaseAllBut (slot);
+    }
+    else
+    {
+        releaseVoicesOf (noteNumber);
+    }
+}
+
+void SynthEngine::releaseVoicesOf (std::int32_t noteNumber) noexcept
 {
     for (auto& voice : voices)
     {
-        if (voice.active)
+        if (voice.active && voice.note == noteNumber)
         {
             voice.ampEnv.release();
             voice.filtEnv.release();
         }
     }
+}
 
-    lastNote = -1;
+void SynthEngine::releaseAllBut (std::int32_t slot) noexcept
+{
+    for (std::int32_t i = 0; i < numVoiceSlots; ++i)
+    {
+        auto& voice = voices[static_cast<size_t> (i)];
+
+        if (i != slot && voice.active)
+        {
+            voice.ampEnv.release();
+            voice.filtEnv.release();
+        }
+    }
 }
 
 std::int32_t SynthEngine::chooseVoice() const noexcept
@@ -167,8 +301,8 @@ std::int32_t SynthEngine::chooseVoice() const noexcept
         if (! voices[static_cast<size_t> (i)].active)
             return i;
 
-    // Every slot sounds: steal the quietest, the lowest slot among equals. A voice started earlier in
-    // this block is spared while another can go, so that a chord keeps all its notes.
+    // Every slot sounds: steal the quietest, the lowest slot among equals. A voice started at this
+    // same sample position is spared while another can go, so that a chord keeps all its notes.
     auto quietest = [this, slots] (bool spareNewVoices)
     {
         std::int32_t chosen = -1;
@@ -177,7 +311,7 @@ std::int32_t SynthEngine::chooseVoice() const noexcept
         {
             const auto& voice = voices[static_cast<size_t> (i)];
 
-            if (spareNewVoices && voice.startedInBlock)
+            if (spareNewVoices && voice.justStarted)
                 continue;
 
             if (chosen < 0 || voice.ampEnv.level < voices[static_cast<size_t> (chosen)].ampEnv.level)
@@ -189,13 +323,4 @@ std::int32_t SynthEngine::chooseVoice() const noexcept
 
     const std::int32_t chosen = quietest (true);
     return chosen >= 0 ? chosen : quietest (false);
-}
-
-void SynthEngine::lockSoundingVoicesForMonoNote() noexcept
-{
-    // Mono mode's handling of the voices still sounding is yet to be designed; for now a mono note-on
-    // only locks them against note-offs (releaseAll and prepare still end them).
-    for (auto& voice : voices)
-        if (voice.active)
-            voice.releaseLock = Voice::lockedAgainstNoteOff;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineParams.h"
+#include "HeldKeys.h"
 #include "Lfo.h"
 #include "NoiseGenerator.h"
 #include "StereoChorus.h"
@@ -9,9 +10,10 @@
 #include <array>
 #include <cstdint>
 
-// The instrument's voice engine. Block processing copies a parameter snapshot into params, applies
-// the block's notes through noteOn, noteOff and releaseAll, then calls render once. No locks: every
-// operation runs on the thread that processes audio, never two at once.
+// The instrument's voice engine. Block processing copies a parameter snapshot into params, then
+// renders the block in stretches between its events, applying each event (noteOn, noteOff,
+// releaseAll, modWheel) where it stands. No locks: every operation runs on the thread that
+// processes audio, never two at once.
 class SynthEngine
 {
 public:
@@ -19,9 +21,11 @@ public:
 
     EngineParams params;
     float sampleRate = 44100.0f;
-    float blockPeak = 0.0f;     // peak output magnitude of the last rendered block
+    float blockPeak = 0.0f;     // peak output magnitude of the last render call
     float glideCoef = 0.0f;     // one over the glide time in samples, set every block
     std::int32_t lastNote = -1; // the note of the last note-on; -1: none, so no glide
+    float modWheel = 0.0f;      // controller 1, 0..1: the matrix source "ModWheel"
+    HeldKeys heldKeys;          // the keys down now, in both modes, so mono mode can return to one
     std::array<Voice, numVoiceSlots> voices;
     Lfo lfo1;
     Lfo lfo2;
@@ -32,25 +36,38 @@ public:
     // host processes before its first prepare.
     SynthEngine();
 
-    // Takes the sample rate (44100 unless positive) and silences every voice at once. Allocates
-    // (the comb and chorus lines): never call it while rendering.
+    // Takes the sample rate (44100 unless positive), silences every voice at once, forgets the held
+    // keys and puts the mod wheel back to 0. Allocates (the comb and chorus lines): never call it
+    // while rendering.
     void prepare (double newSampleRate);
 
-    // Starts a note on a free voice among the first params.maxVoices slots, or steals the quietest.
+    // Poly mode: starts the note on a free voice among the first params.maxVoices slots, or steals
+    // the quietest. Mono mode: while another key is held, moves the sounding voice to the note
+    // without restarting its envelopes (legato), else starts the note as in poly mode; then
+    // releases every other voice, so that one voice sounds.
     void noteOn (std::int32_t noteNumber, float noteVelocity);
 
-    // Releases every voice sounding the note, unless it is locked against note-offs.
+    // Poly mode: releases every voice sounding the note. Mono mode: when the note is the sounding one
+    // and other keys are still held, the voice returns to the most recent of them (legato);
+    // otherwise the voices sounding the note are released.
     void noteOff (std::int32_t noteNumber);
 
-    // Releases every sounding voice, locked or not, and forgets the last note.
+    // Releases every sounding voice and forgets the last note and the held keys.
     void releaseAll();
 
-    // Adds one block to the first one or two channels (numChannels is capped at 2). With two
-    // channels and the chorus on, the chorus writes both channels instead of adding to them.
+    // Adds the next numSamples samples to the first one or two channels (numChannels is capped at 2). With
+    // two channels and the chorus on, the chorus writes both channels instead of adding to them.
     void render (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples);
 
 private:
     std::int32_t chooseVoice() const noexcept;
-    void lockSoundingVoicesForMonoNote() noexcept;
+    void startVoice (std::int32_t slot, std::int32_t noteNumber, float noteVelocity) noexcept;
+    void tuneVoice (std::int32_t slot, std::int32_t noteNumber) noexcept;
+    void moveVoiceToNote (std::int32_t slot, std::int32_t noteNumber) noexcept;
+    std::int32_t soundingMonoVoice() const noexcept;
+    void monoNoteOn (std::int32_t noteNumber, float noteVelocity) noexcept;
+    void monoNoteOff (std::int32_t noteNumber) noexcept;
+    void releaseVoicesOf (std::int32_t noteNumber) noexcept;
+    void releaseAllBut (std::int32_t slot) noexcept;
     void renderVoice (Voice& voice, float lfo1Value, float lfo2Value, float& sum) noexcept;
 };

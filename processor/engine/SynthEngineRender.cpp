@@ -5,9 +5,10 @@
 
 void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples)
 {
-    // The block's note-ons have all been applied by now; the next block's may steal these voices.
+    // The note-ons at this sample position have all been applied by now; later ones may steal
+    // these voices.
     for (auto& voice : voices)
-        voice.startedInBlock = false;
+        voice.justStarted = false;
 
     if (numSamples < 1 || numChannels < 1)
         return;
@@ -72,6 +73,7 @@ void SynthEngine::renderVoice (Voice& voice, float lfo1Value, float lfo2Value, f
     sources.filtEnv = fe;
     sources.velocity = voice.velocity;
     sources.keytrack = ModulationMatrix::keytrackValue (voice.freqHz);
+    sources.modWheel = modWheel;
     const auto mod = ModulationMatrix::evaluate (params.mod, sources);
 
     const float x = voice.oscillatorSample (params, mod.pitchMod, mod.pwMod, noise);

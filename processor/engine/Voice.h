@@ -15,9 +15,6 @@
 // Its only heap memory is the comb line, released with the voice.
 struct Voice
 {
-    // A voice whose releaseLock holds this value does not answer note-offs.
-    static constexpr std::int32_t lockedAgainstNoteOff = 2;
-
     bool active = false;
     std::int32_t note = 60;
     float velocity = 0.0f;
@@ -41,7 +38,6 @@ struct Voice
     std::int32_t unisonCount = 1; // 1..7
     float unisonDetune = 0.1f;
     float unisonSpread = 0.5f;
-    std::int32_t releaseLock = 0;
     Envelope ampEnv;
     Envelope filtEnv;
     Ladder24State ladder24;
@@ -55,9 +51,10 @@ struct Voice
     // and land on their targets when glideRemaining runs out.
     float glideOctaves = 0.0f;
 
-    // Set by the note-on that starts the voice and cleared when the block is rendered: a later
-    // note-on of the same block steals another voice while one is left, so a chord keeps its notes.
-    bool startedInBlock = false;
+    // Set by the note-on that starts the voice and cleared when the next samples are rendered: a
+    // later note-on at the same sample position steals another voice while one is left, so a chord
+    // keeps its notes.
+    bool justStarted = false;
 
     // Moves the increments one sample along the glide; glideCoef is one over the glide time in
     // samples. A coefficient of 0 (the glide time set to 0 meanwhile) ends the glide on the spot.

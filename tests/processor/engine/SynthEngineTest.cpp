@@ -336,28 +336,6 @@ TEST (SynthEngineNotes, NoteOffReleasesEveryVoiceOfItsNote)
     EXPECT_NE (engine->voices[2].ampEnv.stage, Envelope::Release);
 }
 
-TEST (SynthEngineNotes, LockedVoicesIgnoreNoteOffButNotReleaseAll)
-{
-    auto engine = preparedEngine();
-    engine->params.monoMode = true;
-    engine->noteOn (60, 1.0f);
-    engine->noteOn (62, 1.0f); // a mono note-on locks the voice still sounding
-    renderOneSample (*engine);
-
-    EXPECT_EQ (engine->voices[0].releaseLock, Voice::lockedAgainstNoteOff);
-    EXPECT_EQ (engine->voices[1].releaseLock, 0);
-
-    engine->noteOff (60);
-    EXPECT_NE (engine->voices[0].ampEnv.stage, Envelope::Release);
-
-    engine->releaseAll();
-    EXPECT_EQ (engine->voices[0].ampEnv.stage, Envelope::Release);
-    EXPECT_EQ (engine->voices[1].ampEnv.stage, Envelope::Release);
-
-    engine->prepare (44100.0);
-    EXPECT_EQ (engine->voices[0].releaseLock, 0);
-}
-
 TEST (SynthEngineNotes, NoteOnCapturesTheVoiceSettings)
 {
     const struct
