@@ -270,6 +270,7 @@ TEST (SynthEngineRender, ThePitchDestinationTransposesTheVoice)
         int note;
         float velocity;
         float factor;
+        float modWheel = 0.0f;
     } cases[] = {
         {"velocity 1, amount 1: an octave up",
          {MM::sourceVelocity, MM::destinationPitch, 1.0f},
@@ -292,6 +293,19 @@ TEST (SynthEngineRender, ThePitchDestinationTransposesTheVoice)
          60,
          1.0f,
          1.0f},
+        {"mod wheel at 1, amount 1: an octave up",
+         {MM::sourceModWheel, MM::destinationPitch, 1.0f},
+         60,
+         0.5f,
+         2.0f,
+         1.0f},
+        {"mod wheel halfway, amount -1: half an octave down",
+         {MM::sourceModWheel, MM::destinationPitch, -1.0f},
+         60,
+         0.5f,
+         0.70710678f,
+         0.5f},
+        {"mod wheel at 0 gives 0", {MM::sourceModWheel, MM::destinationPitch, 1.0f}, 60, 0.5f, 1.0f, 0.0f},
     };
 
     for (const auto& c : cases)
@@ -299,6 +313,7 @@ TEST (SynthEngineRender, ThePitchDestinationTransposesTheVoice)
         auto engine = std::make_unique<SynthEngine>();
         engine->prepare (44100.0);
         engine->params.mod[2] = c.slot;
+        engine->modWheel = c.modWheel;
         engine->noteOn (c.note, c.velocity);
         const Voice& v = engine->voices[0];
         Block block (1);
@@ -308,6 +323,23 @@ TEST (SynthEngineRender, ThePitchDestinationTransposesTheVoice)
         EXPECT_FLOAT_EQ (v.phase2, v.inc2 * c.factor) << c.name;
         EXPECT_FLOAT_EQ (v.subPhase, v.subInc * c.factor) << c.name;
     }
+}
+
+TEST (SynthEngineRender, TheModWheelHoldsUntilPrepareSetsItBackToZero)
+{
+    auto engine = std::make_unique<SynthEngine>();
+    engine->prepare (44100.0);
+    engine->params.mod[0] = {MM::sourceModWheel, MM::destinationPitch, 1.0f};
+    engine->modWheel = 1.0f;
+    engine->noteOn (60, 1.0f);
+    engine->releaseAll();
+    engine->noteOn (60, 1.0f);
+    Block block (1);
+    block.render (*engine, 2);
+    EXPECT_FLOAT_EQ (engine->voices[1].phase1, engine->voices[1].inc1 * 2.0f) << "held over notes";
+
+    engine->prepare (44100.0);
+    EXPECT_EQ (engine->modWheel, 0.0f);
 }
 
 TEST (SynthEngineRender, EachVoiceRunsGlideEnvelopesMatrixOscillatorsAndFilterInOrder)
