@@ -2,12 +2,20 @@
 
 #include "VexlorAudioEditor.h"
 
+namespace
+{
+// Room for a block of 4096 events of three bytes (notes and controllers), each stored with its
+// position and size: more than a host hands over in one block, so that the room never grows.
+constexpr size_t blockEventBytes = 4096 * (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+} // namespace
+
 VexlorAudioProcessor::VexlorAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
+    blockEvents.ensureSize (blockEventBytes);
 }
 
 VexlorAudioProcessor::~VexlorAudioProcessor() = default;
@@ -32,7 +40,10 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numSamples = buffer.getNumSamples();
 
     if (numSamples == 0)
+    {
+        midiMessages.clear();
         return;
+    }
 
     juce::ScopedNoDenormals noDenormals;
     const int channels = juce::jmin (buffer.getNumChannels(), 2);
@@ -49,34 +60,73 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const float glideMs = engine.params.glideMs;
     engine.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * engine.sampleRate) : 0.0f;
 
-    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
-
-    // Every event takes effect at the start of the block, in the buffer's order.
-    for (const auto metadata : midiMessages)
-    {
-        // Notes and controllers are at most three bytes; a longer (system exclusive) message would
-        // only be copied onto the heap to be ignored.
-        if (metadata.numBytes > 3)
-            continue;
-
-        const auto message = metadata.getMessage();
-
-        if (message.isNoteOn (false))
-            engine.noteOn (message.getNoteNumber(), message.getFloatVelocity());
-        else if (message.isNoteOff (true))
-            engine.noteOff (message.getNoteNumber());
-        else if (message.isAllNotesOff())
-            engine.releaseAll();
-    }
+    collectEvents (midiMessages, numSamples);
+    midiMessages.clear(); // the plug-in sends no MIDI
 
     // Whatever arrived in the buffer, the input bus's audio included, is discarded.
     buffer.clear();
 
-    float* outputs[2] = {channels > 0 ? buffer.getWritePointer (0) : nullptr,
-                         channels > 1 ? buffer.getWritePointer (1) : nullptr};
-    engine.render (outputs, channels, numSamples);
+    // The block is rendered in stretches between its events, so that each event acts from its own
+    // sample on and a block sounds the same whatever size the host cuts it into. Events at one
+    // position act together, before that sample.
+    float* const outputs[2] = {channels > 0 ? buffer.getWritePointer (0) : nullptr,
+                               channels > 1 ? buffer.getWritePointer (1) : nullptr};
+    int rendered = 0;
+    float peak = 0.0f;
 
-    outputLevel.store (engine.blockPeak);
+    auto renderUpTo = [&] (int end)
+    {
+        if (end <= rendered)
+            return;
+
+        float* const stretch[2] = {outputs[0] != nullptr ? outputs[0] + rendered : nullptr,
+                                   outputs[1] != nullptr ? outputs[1] + rendered : nullptr};
+        engine.render (stretch, channels, end - rendered);
+        peak = juce::jmax (peak, engine.blockPeak);
+        rendered = end;
+    };
+
+    for (const auto event : blockEvents)
+    {
+        renderUpTo (juce::jlimit (0, numSamples - 1, event.samplePosition));
+        applyEvent (event);
+    }
+
+    renderUpTo (numSamples);
+    blockEvents.clear();
+
+    engine.blockPeak = peak;
+    outputLevel.store (peak);
+}
+
+void VexlorAudioProcessor::collectEvents (const juce::MidiBuffer& hostEvents, int numSamples)
+{
+    blockEvents.clear();
+
+    // Notes and controllers are at most three bytes. A longer message (system exclusive) is left
+    // where it is: reading it as a MidiMessage, as the keyboard state does with every event it is
+    // given, would copy it onto the heap only for it to be ignored.
+    for (const auto event : hostEvents)
+        if (event.numBytes <= 3)
+            blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
+
+    // The keyboard state takes in the host's notes, so that the on-screen keyboard shows them, and
+    // adds the notes played on screen since the last block.
+    keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
+}
+
+void VexlorAudioProcessor::applyEvent (const juce::MidiMessageMetadata& event)
+{
+    const auto message = event.getMessage();
+
+    if (message.isNoteOn (false))
+        engine.noteOn (message.getNoteNumber(), message.getFloatVelocity());
+    else if (message.isNoteOff (true))
+        engine.noteOff (message.getNoteNumber());
+    else if (message.isAllNotesOff())
+        engine.releaseAll();
+    else if (message.isControllerOfType (1))
+        engine.modWheel = static_cast<float> (message.getControllerValue()) / 127.0f;
 }
 
 double VexlorAudioProcessor::getTailLengthSeconds() const

@@ -47,8 +47,15 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    void collectEvents (const juce::MidiBuffer& hostEvents, int numSamples);
+    void applyEvent (const juce::MidiMessageMetadata& event);
+
     // The parameters' raw values, looked up once so that each block reads them without a lookup.
     const ParameterSnapshot parameterSnapshot{apvts};
+
+    // The block's events: the host's short messages with the on-screen keyboard's notes merged in.
+    // Its room is reserved once, so that filling it on the audio thread does not allocate.
+    juce::MidiBuffer blockEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlorAudioProcessor)
 };

@@ -70,6 +70,26 @@ protected:
         return {k.getKeyStartPosition (note) + k.getKeyWidth() * 0.5f, (float) k.getHeight() - 6.0f};
     }
 
+    int voicesOf (int note) const
+    {
+        int n = 0;
+
+        for (const auto& v : processor.engine.voices)
+            n += v.active && v.note == note ? 1 : 0;
+
+        return n;
+    }
+
+    int releasedVoicesOf (int note) const
+    {
+        int n = 0;
+
+        for (const auto& v : processor.engine.voices)
+            n += v.active && v.note == note && v.ampEnv.stage == Envelope::Release ? 1 : 0;
+
+        return n;
+    }
+
     juce::MidiBuffer processOneBlock (juce::AudioBuffer<float>& buffer)
     {
         juce::MidiBuffer midi;
@@ -207,12 +227,10 @@ TEST_F (EditorMeterAndKeyboard, AKeyClickedOnScreenPlaysInTheNextBlockAndItsRele
     k.mouseDown (mouseAt (k, key));
     EXPECT_TRUE (processor.keyboardState.isNoteOn (1, 60));
 
-    const auto merged = processOneBlock (buffer);
-    int noteOns = 0;
-    for (const auto metadata : merged)
-        if (metadata.getMessage().isNoteOn() && metadata.getMessage().getNoteNumber() == 60)
-            ++noteOns;
-    EXPECT_EQ (noteOns, 1);
+    // The click reaches the engine as one note; the processor hands no MIDI back to the host.
+    EXPECT_TRUE (processOneBlock (buffer).isEmpty());
+    EXPECT_EQ (voicesOf (60), 1);
+    EXPECT_EQ (releasedVoicesOf (60), 0);
 
     for (int block = 0; block < 8; ++block)
         processOneBlock (buffer);
@@ -231,12 +249,8 @@ TEST_F (EditorMeterAndKeyboard, AKeyClickedOnScreenPlaysInTheNextBlockAndItsRele
     k.mouseUp (mouseAt (k, key));
     EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 60));
 
-    const auto released = processOneBlock (buffer);
-    int noteOffs = 0;
-    for (const auto metadata : released)
-        if (metadata.getMessage().isNoteOff() && metadata.getMessage().getNoteNumber() == 60)
-            ++noteOffs;
-    EXPECT_EQ (noteOffs, 1);
+    EXPECT_TRUE (processOneBlock (buffer).isEmpty());
+    EXPECT_EQ (releasedVoicesOf (60), 1);
 
     // The default release is 200 ms; a second later the note has died away.
     for (int block = 0; block < 200; ++block)

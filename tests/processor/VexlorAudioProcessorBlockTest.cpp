@@ -191,7 +191,7 @@ TEST (VexlorAudioProcessorBlock, SetsUpTheLfosAndTheGlideEveryBlock)
     }
 }
 
-TEST (VexlorAudioProcessorBlock, AllEventsActAtTheStartOfTheBlockInBufferOrder)
+TEST (VexlorAudioProcessorBlock, EventsActAtTheirOwnSampleInBufferOrder)
 {
     using M = juce::MidiMessage;
 
@@ -201,22 +201,26 @@ TEST (VexlorAudioProcessorBlock, AllEventsActAtTheStartOfTheBlockInBufferOrder)
         juce::MidiBuffer midi;
         bool sounding; // slot 0 active and not releasing
         bool releasing;
+        int onset; // the sample of the note-on that sounds at the end of the block
     } cases[] = {
-        {"note-on at the last sample", events ({{M::noteOn (1, 69, 0.8f), 255}}), true, false},
+        {"note-on at the last sample", events ({{M::noteOn (1, 69, 0.8f), 255}}), true, false, 255},
         {"note-on and its note-off", events ({{M::noteOn (1, 69, 0.8f), 10}, {M::noteOff (1, 69), 20}}),
-         false, true},
+         false, true, -1},
         {"note-off before its note-on", events ({{M::noteOff (1, 69), 5}, {M::noteOn (1, 69, 0.8f), 5}}),
-         true, false},
+         true, false, 5},
         {"velocity 0 releases",
-         events ({{M::noteOn (1, 69, 0.8f), 0}, {M::noteOn (1, 69, (juce::uint8) 0), 1}}), false, true},
-        {"any channel", events ({{M::noteOn (16, 69, 0.8f), 0}, {M::noteOff (9, 69), 1}}), false, true},
-        {"all notes off", events ({{M::noteOn (1, 69, 0.8f), 0}, {M::allNotesOff (5), 1}}), false, true},
+         events ({{M::noteOn (1, 69, 0.8f), 0}, {M::noteOn (1, 69, (juce::uint8) 0), 1}}), false, true, -1},
+        {"any channel", events ({{M::noteOn (16, 69, 0.8f), 0}, {M::noteOff (9, 69), 1}}), false, true, -1},
+        {"all notes off", events ({{M::noteOn (1, 69, 0.8f), 0}, {M::allNotesOff (5), 1}}), false, true, -1},
         {"all sound off is ignored", events ({{M::noteOn (1, 69, 0.8f), 0}, {M::allSoundOff (1), 1}}), true,
-         false},
+         false, 0},
         {"sustain pedal is ignored",
-         events ({{M::noteOn (1, 69, 0.8f), 0}, {M::controllerEvent (1, 64, 127), 1}}), true, false},
+         events ({{M::noteOn (1, 69, 0.8f), 0}, {M::controllerEvent (1, 64, 127), 1}}), true, false, 0},
         {"pitch bend is ignored", events ({{M::noteOn (1, 69, 0.8f), 0}, {M::pitchWheel (1, 0), 1}}), true,
-         false},
+         false, 0},
+        {"a long system-exclusive message is passed over",
+         events ({{M::createSysExMessage ("0123456789abcdef", 16), 2}, {M::noteOn (1, 69, 0.8f), 3}}), true,
+         false, 3},
     };
 
     for (const auto& c : cases)
@@ -233,27 +237,34 @@ TEST (VexlorAudioProcessorBlock, AllEventsActAtTheStartOfTheBlockInBufferOrder)
         EXPECT_EQ (releasing, c.releasing) << c.name;
         EXPECT_EQ (voice.note, 69) << c.name;
 
-        // A note started in the block sounds from its first sample, wherever its event stood.
+        // A note started in the block sounds from its own sample on, and not a sample before.
         if (c.sounding)
         {
-            EXPECT_NE (buffer.getSample (0, 1), 0.0f) << c.name;
+            EXPECT_EQ (buffer.getMagnitude (0, 0, c.onset), 0.0f) << c.name;
+
+            // On this patch a voice's first sample comes out as 0; the next one sounds.
+            if (c.onset + 1 < 256)
+            {
+                EXPECT_NE (buffer.getSample (0, c.onset + 1), 0.0f) << c.name;
+            }
         }
     }
 }
 
-TEST (VexlorAudioProcessorBlock, AllNotesOffReleasesLockedVoicesAndEndsTheGlideMemory)
+TEST (VexlorAudioProcessorBlock, AllNotesOffReleasesTheMonoVoiceAndForgetsKeysAndGlide)
 {
     auto processor = preparedProcessor();
     setPlain (*processor, "monoMode", 1.0f);
     process (*processor, events ({{juce::MidiMessage::noteOn (1, 60, 0.8f), 0},
                                   {juce::MidiMessage::noteOn (1, 64, 0.8f), 1}}));
-    ASSERT_EQ (processor->engine.voices[0].releaseLock, Voice::lockedAgainstNoteOff);
+    ASSERT_EQ (processor->engine.voices[0].note, 64) << "64 carries on legato in the voice of 60";
+    ASSERT_FALSE (processor->engine.voices[1].active);
     ASSERT_EQ (processor->engine.lastNote, 64);
 
     process (*processor, events ({{juce::MidiMessage::allNotesOff (3), 0}}));
     EXPECT_EQ (processor->engine.voices[0].ampEnv.stage, Envelope::Release);
-    EXPECT_EQ (processor->engine.voices[1].ampEnv.stage, Envelope::Release);
     EXPECT_EQ (processor->engine.lastNote, -1);
+    EXPECT_EQ (processor->engine.heldKeys.size(), 0);
 }
 
 TEST (VexlorAudioProcessorBlock, ChannelCountsShapeTheOutput)
