@@ -8,7 +8,8 @@
 
 // Every allocation and release of this test program passes through here; while a thread has
 // counting switched on, each one is counted. processBlock must make none: a host's audio thread
-// cannot wait for the allocator.
+// cannot wait for the allocator. The C allocator is counted too, since JUCE's containers and
+// messages allocate through it, and the operators below reach it as well.
 namespace
 {
 thread_local bool counting = false;
@@ -16,9 +17,6 @@ std::atomic<int> heapCalls{0};
 
 void* allocate (std::size_t size)
 {
-    if (counting)
-        ++heapCalls;
-
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
 
@@ -27,12 +25,49 @@ void* allocate (std::size_t size)
 
 void release (void* p) noexcept
 {
-    if (counting && p != nullptr)
-        ++heapCalls;
-
     std::free (p);
 }
 } // namespace
+
+extern "C"
+{
+    void* __libc_malloc (std::size_t size);
+    void* __libc_calloc (std::size_t count, std::size_t size);
+    void* __libc_realloc (void* p, std::size_t size);
+    void __libc_free (void* p);
+
+    void* malloc (std::size_t size) noexcept
+    {
+        if (counting)
+            ++heapCalls;
+
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        if (counting)
+            ++heapCalls;
+
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size) noexcept
+    {
+        if (counting)
+            ++heapCalls;
+
+        return __libc_realloc (p, size);
+    }
+
+    void free (void* p) noexcept
+    {
+        if (counting && p != nullptr)
+            ++heapCalls;
+
+        __libc_free (p);
+    }
+}
 
 void* operator new (std::size_t size)
 {
@@ -75,12 +110,14 @@ void setPlain (VexlorAudioProcessor& processor, const char* id, float plain)
 }
 
 // Processes blocks as a host's audio thread would, with the buffers prepared beforehand (as the
-// plug-in wrapper does), and returns how many heap calls the blocks made.
+// plug-in wrapper does), and returns how many heap calls the blocks made. The host's MIDI brings
+// notes, the mod wheel and system-exclusive messages; the on-screen keyboard has notes waiting.
 int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int blocks)
 {
     juce::AudioBuffer<float> buffer (channels, 512);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
+    const auto sysEx = juce::MidiMessage::createSysExMessage ("a message longer than eight bytes", 32);
 
     heapCalls = 0;
     counting = true;
@@ -96,6 +133,20 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((block - 4) * 7) % 60), 3);
         if (block == blocks / 2)
             midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        if (block % 4 == 1)
+            midi.addEvent (sysEx, 100);
+        if (block % 2 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (2, 1, (block * 13) % 128), 200);
+
+        // A click on the on-screen keyboard happens on the message thread: its own allocation is
+        // not the audio thread's.
+        if (block % 4 == 2)
+        {
+            counting = false;
+            processor.keyboardState.noteOn (1, 48 + block % 24, 0.7f);
+            processor.keyboardState.noteOff (1, 48 + (block + 12) % 24, 0.0f);
+            counting = true;
+        }
 
         processor.processBlock (buffer, midi);
     }
@@ -120,6 +171,8 @@ TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
         {"unison, noise and glide",
          {{"unisonVoices", 7.0f}, {"osc2Type", 6.0f}, {"noiseMix", 1.0f}, {"glideMs", 50.0f}}},
         {"mono without chorus", {{"monoMode", 1.0f}, {"chorus", 0.0f}, {"filterType", 4.0f}}},
+        {"mono legato glide, mod wheel on pitch",
+         {{"monoMode", 1.0f}, {"glideMs", 120.0f}, {"mod2Src", 7.0f}, {"mod2Dst", 1.0f}, {"mod2Amt", 0.5f}}},
     };
 
     for (const auto& patch : patches)
@@ -153,4 +206,13 @@ TEST (RealTimeSafety, TheCounterSeesAnAllocation)
     delete p;
     counting = false;
     EXPECT_EQ (heapCalls.load(), 2);
+
+    // And the C allocator, through which JUCE copies a long message.
+    heapCalls = 0;
+    counting = true;
+    {
+        const auto longMessage = juce::MidiMessage::createSysExMessage ("0123456789abcdef", 16);
+    }
+    counting = false;
+    EXPECT_GE (heapCalls.load(), 2);
 }
