@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -213,4 +214,134 @@ TEST (HostPlaying, InputAudioIsDiscarded)
 
     for (int block = 0; block < 5; ++block)
         EXPECT_EQ (session.play ({}, 0.8f), 0.0f);
+}
+
+namespace
+{
+void setThroughHost (juce::AudioPluginInstance& instance, const char* id, float normalised, const char* text)
+{
+    auto* p = PluginHost::parameter (instance, id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (normalised);
+    EXPECT_EQ (p->getCurrentValueAsText(), text) << id;
+}
+} // namespace
+
+TEST (HostPlaying, ANoteStartsAtItsPlaceInTheBlock)
+{
+    auto instance = PluginHost::load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    Session session (*instance);
+
+    session.play (single (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 300));
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (session.lastBlock.getMagnitude (ch, 0, 300), 0.0f) << ch;
+        EXPECT_GT (session.lastBlock.getMagnitude (ch, 300, 4), 0.0f) << ch;
+    }
+}
+
+TEST (HostPlaying, TheModWheelOnPitchRaisesTheNoteAnOctaveAndTheReleaseEndsIt)
+{
+    auto instance = PluginHost::load (44100.0, 512);
+    ASSERT_NE (instance, nullptr);
+    setThroughHost (*instance, "oscMix", 0.0f, "0%");
+    setThroughHost (*instance, "subMix", 0.0f, "0%");
+    setThroughHost (*instance, "mod1Src", 1.0f, "ModWheel");
+    setThroughHost (*instance, "mod1Dst", 1.0f / 7.0f, "Pitch");
+    setThroughHost (*instance, "mod1Amt", 1.0f, "100%");
+    instance->prepareToPlay (44100.0, 512);
+    Session session (*instance);
+
+    const struct
+    {
+        int wheel;
+        double expectedHz;
+    } steps[] = {{-1, 220.0}, {127, 440.0}, {0, 220.0}};
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.wheel);
+
+        if (step.wheel < 0)
+            session.play (single (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)));
+        else
+            session.play (single (juce::MidiMessage::controllerEvent (5, 1, step.wheel)));
+
+        session.playFor (0.1, 44100.0);
+        session.recorded.clear();
+        session.playFor (0.5, 44100.0);
+        EXPECT_NEAR (dominantFrequency (session.recorded, 44100.0, 150.0, 1000.0), step.expectedHz, 0.5);
+    }
+
+    session.play (single (juce::MidiMessage::controllerEvent (1, 1, 127)));
+    session.play (single (juce::MidiMessage::noteOff (1, 57)));
+    EXPECT_EQ (session.playFor (2.5, 44100.0), 0.0f);
+}
+
+TEST (HostPlaying, MonoKeySequencesEndInSilenceWhateverTheModeSwitches)
+{
+    enum Kind
+    {
+        press,
+        release,
+        monoOn,
+        monoOff
+    };
+
+    struct Step
+    {
+        Kind kind;
+        int note;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"legato, both released, then mono off",
+         {{monoOn, 0}, {press, 60}, {press, 62}, {release, 60}, {release, 62}, {monoOff, 0}}},
+        {"released in reverse order", {{monoOn, 0}, {press, 60}, {press, 62}, {release, 62}, {release, 60}}},
+        {"mono off with keys held",
+         {{monoOn, 0},
+          {press, 60},
+          {press, 62},
+          {monoOff, 0},
+          {press, 64},
+          {release, 62},
+          {release, 60},
+          {release, 64}}},
+        {"mono on with keys held",
+         {{press, 60}, {press, 64}, {monoOn, 0}, {press, 67}, {release, 67}, {release, 64}, {release, 60}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto instance = PluginHost::load (48000.0, 512);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (48000.0, 512);
+        Session session (*instance);
+        float loudest = 0.0f;
+
+        for (const auto& step : c.steps)
+        {
+            if (step.kind == press)
+                session.play (single (juce::MidiMessage::noteOn (1, step.note, (juce::uint8) 100)));
+            else if (step.kind == release)
+                session.play (single (juce::MidiMessage::noteOff (1, step.note)));
+            else if (step.kind == monoOn)
+                setThroughHost (*instance, "monoMode", 1.0f, "On");
+            else
+                setThroughHost (*instance, "monoMode", 0.0f, "Off");
+
+            loudest = std::max (loudest, session.playFor (0.1, 48000.0));
+        }
+
+        EXPECT_GT (loudest, 0.01f);
+        EXPECT_EQ (session.playFor (2.5, 48000.0), 0.0f);
+    }
 }
