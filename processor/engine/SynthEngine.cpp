@@ -26,6 +26,28 @@ float oscillator2Detune (std::int32_t noteNumber, std::int32_t slot, float detun
     return pow2 ((((r + r) + detuneCents) - 1.0f) / 1200.0f);
 }
 
+// Sets the increments the given number of octaves from their targets, from where the render moves
+// them evenly in pitch to the targets; without a glide they sit on the targets. The sub does not
+// glide.
+void startGlide (Voice& voice, bool glides, float octaves)
+{
+    if (glides)
+    {
+        voice.glideOctaves = octaves;
+        const float from = pow2 (octaves);
+        voice.inc1 = voice.targetInc1 * from;
+        voice.inc2 = voice.targetInc2 * from;
+        voice.glideRemaining = 1.0f;
+    }
+    else
+    {
+        voice.glideOctaves = 0.0f;
+        voice.inc1 = voice.targetInc1;
+        voice.inc2 = voice.targetInc2;
+        voice.glideRemaining = 0.0f;
+    }
+}
+
 std::int32_t unisonCopies (float unisonVoices)
 {
     if (! (unisonVoices >= 1.0f))
@@ -122,23 +144,9 @@ void SynthEngine::startVoice (std::int32_t slot, std::int32_t noteNumber, float 
 
     tuneVoice (slot, noteNumber);
 
-    // A glide starts where the previous note sounded, with this note's pitch offsets and detune,
-    // and moves evenly in pitch to the targets. The sub does not glide.
-    if (params.glideMs > 0.0f && lastNote >= 0)
-    {
-        voice.glideOctaves = static_cast<float> (lastNote - noteNumber) / 12.0f;
-        const float from = pow2 (voice.glideOctaves);
-        voice.inc1 = voice.targetInc1 * from;
-        voice.inc2 = voice.targetInc2 * from;
-        voice.glideRemaining = 1.0f;
-    }
-    else
-    {
-        voice.glideOctaves = 0.0f;
-        voice.inc1 = voice.targetInc1;
-        voice.inc2 = voice.targetInc2;
-        voice.glideRemaining = 0.0f;
-    }
+    // A glide starts where the previous note sounded, with this note's pitch offsets and detune.
+    const bool glides = params.glideMs > 0.0f && lastNote >= 0;
+    startGlide (voice, glides, glides ? static_cast<float> (lastNote - noteNumber) / 12.0f : 0.0f);
 
     lastNote = noteNumber;
 
@@ -183,21 +191,8 @@ void SynthEngine::moveVoiceToNote (std::int32_t slot, std::int32_t noteNumber) n
     voice.note = noteNumber;
     tuneVoice (slot, noteNumber);
 
-    if (params.glideMs > 0.0f)
-    {
-        voice.glideOctaves = sounded;
-        const float from = pow2 (sounded);
-        voice.inc1 = voice.targetInc1 * from;
-        voice.inc2 = voice.targetInc2 * from;
-        voice.glideRemaining = 1.0f;
-    }
-    else
-    {
-        voice.glideOctaves = 0.0f;
-        voice.inc1 = voice.targetInc1;
-        voice.inc2 = voice.targetInc2;
-        voice.glideRemaining = 0.0f;
-    }
+    const bool glides = params.glideMs > 0.0f;
+    startGlide (voice, glides, glides ? sounded : 0.0f);
 }
 
 std::int32_t SynthEngine::soundingMonoVoice() const noexcept

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "VexlorAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,8 @@
 
 namespace
 {
-void setPlain (VexlorAudioProcessor& processor, const char* id, float plain)
-{
-    auto* p = processor.apvts.getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (plain));
-}
-
-std::unique_ptr<VexlorAudioProcessor> preparedProcessor (double sampleRate = 44100.0)
-{
-    auto processor = std::make_unique<VexlorAudioProcessor>();
-    processor->prepareToPlay (sampleRate, 512);
-    return processor;
-}
+using ProcessorFixtures::preparedProcessor;
+using ProcessorFixtures::setPlain;
 
 void process (VexlorAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {

@@ -1,4 +1,5 @@
 #include "../common/ToneAnalysis.h"
+#include "ProcessorFixtures.h"
 #include "VexlorAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,8 @@ namespace
 {
 using M = juce::MidiMessage;
 
-void setPlain (VexlorAudioProcessor& processor, const char* id, float plain)
-{
-    auto* p = processor.apvts.getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (plain));
-}
-
-std::unique_ptr<VexlorAudioProcessor> preparedProcessor (double sampleRate = 44100.0)
-{
-    auto processor = std::make_unique<VexlorAudioProcessor>();
-    processor->prepareToPlay (sampleRate, 512);
-    return processor;
-}
+using ProcessorFixtures::preparedProcessor;
+using ProcessorFixtures::setPlain;
 
 struct TimedEvent
 {
