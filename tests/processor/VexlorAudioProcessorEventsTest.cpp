@@ -90,6 +90,10 @@ TEST (VexlorAudioProcessorEvents, TheSameEventsSoundTheSameAtEveryBlockSize)
     for (int i = 0; i < 9; ++i)
         timeline.push_back ({7777, M::noteOn (1, 50 + i, 0.5f)});
 
+    // Every voice busy: a note 23 samples after the chord may steal one of its voices.
+    timeline.push_back ({7800, M::noteOn (1, 80, 0.5f)});
+    timeline.push_back ({7800, M::noteOn (1, 81, 0.5f)});
+
     const struct
     {
         const char* name;
