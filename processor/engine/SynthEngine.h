@@ -21,7 +21,7 @@ public:
 
     EngineParams params;
     float sampleRate = 44100.0f;
-    float blockPeak = 0.0f;     // peak output magnitude of the last render call
+    float blockPeak = 0.0f;     // peak output magnitude of the last render call, then of the whole block
     float glideCoef = 0.0f;     // one over the glide time in samples, set every block
     std::int32_t lastNote = -1; // the note of the last note-on; -1: none, so no glide
     float modWheel = 0.0f;      // controller 1, 0..1: the matrix source "ModWheel"
