@@ -1,0 +1,88 @@
+#pragma once
+
+#include "SynthEngine.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// What the engine tests need of block processing without the processor: the per-block set-up it
+// does after copying the snapshot, and stereo buffers rendered in one or several calls.
+namespace EngineRig
+{
+// The LFO rates and delay and the glide coefficient, as block processing sets them every block.
+inline void startBlock (SynthEngine& engine)
+{
+    engine.lfo1.setRate (engine.params.lfo1Rate);
+    engine.lfo2.setRate (engine.params.lfo2Rate);
+    engine.lfo1.delay = engine.params.lfo1Delay * 0.001f;
+    engine.lfo2.delay = 0.0f;
+    const float glideMs = engine.params.glideMs;
+    engine.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * engine.sampleRate) : 0.0f;
+}
+
+struct Output
+{
+    std::vector<float> left, right;
+
+    // Appends one render call of `samples` samples on cleared channels.
+    void render (SynthEngine& engine, int samples, int channels = 2)
+    {
+        const size_t start = left.size();
+        left.resize (start + (size_t) samples, 0.0f);
+        right.resize (start + (size_t) samples, 0.0f);
+        float* outputs[] = {left.data() + start, right.data() + start};
+        engine.render (outputs, channels, samples);
+    }
+};
+
+// Root mean square of a stretch of samples.
+inline float rms (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+
+    for (size_t i = from; i < to; ++i)
+        sum += (double) x[i] * (double) x[i];
+
+    return to > from ? (float) std::sqrt (sum / (double) (to - from)) : 0.0f;
+}
+
+// Magnitude of one frequency in a stretch of samples (a single DFT bin with a Hann window),
+// scaled so that a full-scale sine at that frequency gives about 1.
+inline float magnitudeAt (const std::vector<float>& x, size_t from, size_t to, double hz, double sampleRate)
+{
+    const double n = (double) (to - from);
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+
+    for (size_t i = from; i < to; ++i)
+    {
+        const double k = (double) (i - from);
+        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * k / n);
+        const double angle = 2.0 * M_PI * hz * k / sampleRate;
+        re += w * x[i] * std::cos (angle);
+        im -= w * x[i] * std::sin (angle);
+        windowSum += w;
+    }
+
+    return (float) (2.0 * std::sqrt (re * re + im * im) / windowSum);
+}
+
+// FNV-1a over the bits of the samples: two renders agree on the hash only if they agree on every bit.
+struct BitHash
+{
+    std::uint64_t value = 14695981039346656037ull;
+
+    void add (float f)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &f, sizeof bits);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            value ^= (bits >> (8 * i)) & 0xffu;
+            value *= 1099511628211ull;
+        }
+    }
+};
+} // namespace EngineRig
