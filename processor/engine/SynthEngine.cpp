@@ -39,6 +39,9 @@ SynthEngine::SynthEngine()
 {
     for (auto& voice : voices)
         voice.comb.prepare (sampleRate);
+
+    lfo1.depth = 1.0f;
+    lfo2.depth = 1.0f;
 }
 
 void SynthEngine::prepare (double newSampleRate)
@@ -56,6 +59,7 @@ void SynthEngine::prepare (double newSampleRate)
     stereoChorus.prepare (sampleRate);
     blockPeak = 0.0f;
     glideCoef = 0.0f;
+    rampsStartAtSettings = true;
 }
 
 void SynthEngine::noteOn (std::int32_t noteNumber, float noteVelocity)
@@ -72,8 +76,8 @@ void SynthEngine::noteOn (std::int32_t noteNumber, float noteVelocity)
     voice.subPhase = 0.0f;
     voice.active = true;
     voice.note = noteNumber;
-    voice.pulseWidth1 = 0.5f;
-    voice.pulseWidth2 = 0.5f;
+    voice.pulseWidth1 = params.osc1PW; // the render keeps the widths following the knobs
+    voice.pulseWidth2 = params.osc2PW;
     voice.ampEnv.start();
     voice.filtEnv.start();
     voice.startedInBlock = true;

@@ -2,6 +2,8 @@
 
 #include "EngineParams.h"
 #include "Lfo.h"
+#include "LfoRouting.h"
+#include "LinearRamp.h"
 #include "NoiseGenerator.h"
 #include "StereoChorus.h"
 #include "Voice.h"
@@ -28,8 +30,14 @@ public:
     StereoChorus stereoChorus;
     NoiseGenerator noise; // this engine's own sequence, shared by its voices
 
+    // The controls that every sounding note follows, each moving to a new setting over
+    // controlRampSeconds: pan, filter drive, the two pulse widths and the LFOs' amounts.
+    static constexpr float controlRampSeconds = 0.01f;
+    LinearRamp panRamp, driveRamp, pulseWidth1Ramp, pulseWidth2Ramp, lfo1AmountRamp, lfo2AmountRamp;
+
     // Sizes the voices' comb lines for the default rate, so that a comb voice sounds even in blocks a
-    // host processes before its first prepare.
+    // host processes before its first prepare. Both LFOs swing fully (depth 1): their Amount
+    // controls, and the matrix slots' amounts, scale them.
     SynthEngine();
 
     // Takes the sample rate (44100 unless positive) and silences every voice at once. Allocates
@@ -50,7 +58,23 @@ public:
     void render (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples);
 
 private:
+    // The per-sample values that every voice of one sample shares.
+    struct SampleControls
+    {
+        float lfo1 = 0.0f;
+        float lfo2 = 0.0f;
+        LfoRouting routing;
+        float drive = 0.0f;
+        float pulseWidth1 = 0.5f;
+        float pulseWidth2 = 0.5f;
+    };
+
+    // Set by construction and prepare: the next render starts the control ramps at their settings
+    // instead of moving from stale values, since nothing sounds yet.
+    bool rampsStartAtSettings = true;
+
     std::int32_t chooseVoice() const noexcept;
     void lockSoundingVoicesForMonoNote() noexcept;
-    void renderVoice (Voice& voice, float lfo1Value, float lfo2Value, float& sum) noexcept;
+    void setControlTargets() noexcept;
+    void renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept;
 };
