@@ -68,6 +68,8 @@ TEST (VexlorAudioProcessorBlock, EveryParameterReachesItsEngineField)
         {"osc2Type", 6.0f, [] (const EngineParams& p) { return p.osc2Type == 6; }},
         {"osc1Pitch", -12.5f, [] (const EngineParams& p) { return p.osc1Pitch == -12.5f; }},
         {"osc2Pitch", 7.0f, [] (const EngineParams& p) { return p.osc2Pitch == 7.0f; }},
+        {"osc1PW", 0.3f, [] (const EngineParams& p) { return std::abs (p.osc1PW - 0.3f) < 1e-6f; }},
+        {"osc2PW", 0.99f, [] (const EngineParams& p) { return std::abs (p.osc2PW - 0.99f) < 1e-6f; }},
         {"oscMix", 0.25f, [] (const EngineParams& p) { return std::abs (p.oscMix - 0.25f) < 1e-6f; }},
         {"detuneCents", 33.0f, [] (const EngineParams& p) { return p.detuneCents == 33.0f; }},
         {"unisonVoices", 5.0f, [] (const EngineParams& p) { return p.unisonVoices == 5.0f; }},
