@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -151,14 +153,71 @@ Played play (const Patch& patch, const std::function<void (EngineParams&)>& cont
     return {hash.value, peak};
 }
 
+struct ControlAtDefault
+{
+    std::string name;
+    std::function<void (EngineParams&)> set;
+};
+
+// Each control at its default, stated explicitly, together with settings that must not matter while
+// it is there: any LFO target at amount 0, any amount with the target "Off", a matrix slot with the
+// mod wheel (at rest) or an amount of 0 aimed anywhere. The fourth slot is the one no patch uses.
+std::vector<ControlAtDefault> controlsAtDefault()
+{
+    std::vector<ControlAtDefault> rows;
+    rows.push_back ({"nothing set", [] (EngineParams&) {}});
+
+    for (std::int32_t target = 1; target <= 5; ++target)
+    {
+        rows.push_back ({"LFO 1 amount 0, target " + std::to_string (target), [target] (EngineParams& p)
+                         {
+                             p.lfo1Amount = 0.0f;
+                             p.lfo1Target = target;
+                         }});
+        rows.push_back ({"LFO 2 amount 0, target " + std::to_string (target), [target] (EngineParams& p)
+                         {
+                             p.lfo2Amount = 0.0f;
+                             p.lfo2Target = target;
+                         }});
+    }
+
+    rows.push_back ({"LFO 1 amount 1, target Off", [] (EngineParams& p) { p.lfo1Amount = 1.0f; }});
+    rows.push_back ({"LFO 2 amount 1, target Off", [] (EngineParams& p) { p.lfo2Amount = 1.0f; }});
+    rows.push_back ({"pulse widths 0.5", [] (EngineParams& p) { p.osc1PW = p.osc2PW = 0.5f; }});
+    rows.push_back ({"filter drive 0", [] (EngineParams& p) { p.filterDrive = 0.0f; }});
+    rows.push_back ({"pan 0", [] (EngineParams& p) { p.pan = 0.0f; }});
+    rows.push_back ({"mono mode off", [] (EngineParams& p) { p.monoMode = false; }});
+
+    for (std::int32_t dst = MM::destinationPitch; dst <= MM::destinationFiltEnvAmount; ++dst)
+        rows.push_back ({"mod wheel at rest to destination " + std::to_string (dst), [dst] (EngineParams& p) {
+                             p.mod[3] = {MM::sourceModWheel, dst, 1.0f};
+                         }});
+
+    for (std::int32_t dst = MM::destinationOscMix; dst <= MM::destinationFiltEnvAmount; ++dst)
+        rows.push_back (
+            {"velocity at amount 0 to destination " + std::to_string (dst), [dst] (EngineParams& p) {
+                 p.mod[3] = {MM::sourceVelocity, dst, 0.0f};
+             }});
+
+    rows.push_back ({"LFO 1 at amount 0 to the cutoff", [] (EngineParams& p) {
+                         p.mod[3] = {MM::sourceLfo1, MM::destinationCutoff, 0.0f};
+                     }});
+    return rows;
+}
+
 TEST (ControlDefaults, EachControlAtItsDefaultKeepsTheOutputBitForBit)
 {
+    const auto rows = controlsAtDefault();
+
     for (const auto& patch : patches)
     {
-        const auto untouched = play (patch, {});
-        ASSERT_GT (untouched.peak, 0.05f) << patch.name;
-        ASSERT_TRUE (std::isfinite (untouched.peak)) << patch.name;
-        EXPECT_EQ (untouched.hash, patch.reference) << patch.name;
+        for (const auto& row : rows)
+        {
+            const auto played = play (patch, row.set);
+            ASSERT_GT (played.peak, 0.05f) << patch.name << ", " << row.name;
+            ASSERT_TRUE (std::isfinite (played.peak)) << patch.name << ", " << row.name;
+            EXPECT_EQ (played.hash, patch.reference) << patch.name << ", " << row.name;
+        }
     }
 }
 } // namespace
