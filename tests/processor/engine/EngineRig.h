@@ -37,6 +37,46 @@ struct Output
     }
 };
 
+// Renders the given time in blocks of 512 samples, with the per-block set-up before each.
+inline Output play (SynthEngine& engine, double seconds, int channels = 2)
+{
+    Output out;
+    auto remaining = static_cast<int> (seconds * engine.sampleRate);
+
+    while (remaining > 0)
+    {
+        const int block = remaining < 512 ? remaining : 512;
+        startBlock (engine);
+        out.render (engine, block, channels);
+        remaining -= block;
+    }
+
+    return out;
+}
+
+// The frequency of a periodic stretch, from its rising zero crossings placed between samples.
+inline double frequencyIn (const std::vector<float>& x, size_t from, size_t to, double sampleRate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+
+    for (size_t i = from + 1; i < to; ++i)
+    {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double at = (double) (i - 1) + (double) x[i - 1] / ((double) x[i - 1] - (double) x[i]);
+
+            if (crossings == 0)
+                first = at;
+
+            last = at;
+            ++crossings;
+        }
+    }
+
+    return crossings > 1 ? (crossings - 1) * sampleRate / (last - first) : 0.0;
+}
+
 // Root mean square of a stretch of samples.
 inline float rms (const std::vector<float>& x, size_t from, size_t to)
 {
