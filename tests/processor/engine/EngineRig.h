@@ -1,10 +1,13 @@
 #pragma once
 
 #include "SynthEngine.h"
+#include "Waveforms.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // What the engine tests need of block processing without the processor: the per-block set-up it
@@ -125,4 +128,48 @@ struct BitHash
         }
     }
 };
+// An engine for one steady voice: after a 5 ms attack it holds full level, with no filter envelope
+// and no chorus. Oscillator 1 alone (a sine unless `set` says otherwise), through a state-variable
+// filter whose cutoff sits far above the tones the tests play. Ready for its note-ons.
+inline std::unique_ptr<SynthEngine> steadyEngine (double sampleRate,
+                                                  const std::function<void (EngineParams&)>& set)
+{
+    auto engine = std::make_unique<SynthEngine>();
+    engine->prepare (sampleRate);
+    auto& p = engine->params;
+    p.chorus = false;
+    p.osc1Type = Waveforms::sine;
+    p.osc2Type = Waveforms::sine;
+    p.oscMix = 0.0f;
+    p.subMix = 0.0f;
+    p.filterType = 2;
+    p.cutoff = 18000.0f;
+    p.resonance = 0.0f;
+    p.filterKeyTrack = 0.0f;
+    p.filterEnv = 0.0f;
+    p.decay = 1.0f;
+    p.sustain = 1.0f;
+    set (p);
+    startBlock (*engine); // as a block's set-up precedes its notes
+    return engine;
+}
+
+// Routes LFO 1 or 2 to a target with an amount, at a rate.
+inline void route (EngineParams& p, int lfo, std::int32_t target, float amount, float rateHz)
+{
+    (lfo == 1 ? p.lfo1Target : p.lfo2Target) = target;
+    (lfo == 1 ? p.lfo1Amount : p.lfo2Amount) = amount;
+    (lfo == 1 ? p.lfo1Rate : p.lfo2Rate) = rateHz;
+}
+
+// RMS of consecutive windows: the level of the sound over time.
+inline std::vector<float> levels (const std::vector<float>& x, size_t window)
+{
+    std::vector<float> result;
+
+    for (size_t from = 0; from + window <= x.size(); from += window)
+        result.push_back (rms (x, from, from + window));
+
+    return result;
+}
 } // namespace EngineRig

@@ -14,49 +14,6 @@ namespace
 {
 using R = LfoRouting;
 
-// One steady voice: after a 5 ms attack it holds full level, with no filter envelope and no chorus.
-// Oscillator 1 alone (sine unless a case says otherwise), through a state-variable filter whose
-// cutoff sits far above the tones these tests play.
-std::unique_ptr<SynthEngine> steadyEngine (double sampleRate, const std::function<void (EngineParams&)>& set)
-{
-    auto engine = std::make_unique<SynthEngine>();
-    engine->prepare (sampleRate);
-    auto& p = engine->params;
-    p.chorus = false;
-    p.osc1Type = Waveforms::sine;
-    p.osc2Type = Waveforms::sine;
-    p.oscMix = 0.0f;
-    p.subMix = 0.0f;
-    p.filterType = 2;
-    p.cutoff = 18000.0f;
-    p.resonance = 0.0f;
-    p.filterKeyTrack = 0.0f;
-    p.filterEnv = 0.0f;
-    p.decay = 1.0f;
-    p.sustain = 1.0f;
-    set (p);
-    EngineRig::startBlock (*engine); // as a block's set-up precedes its notes
-    return engine;
-}
-
-void route (EngineParams& p, int lfo, std::int32_t target, float amount, float rateHz)
-{
-    (lfo == 1 ? p.lfo1Target : p.lfo2Target) = target;
-    (lfo == 1 ? p.lfo1Amount : p.lfo2Amount) = amount;
-    (lfo == 1 ? p.lfo1Rate : p.lfo2Rate) = rateHz;
-}
-
-// RMS of consecutive windows: the level of the sound over time.
-std::vector<float> levels (const std::vector<float>& x, size_t window)
-{
-    std::vector<float> result;
-
-    for (size_t from = 0; from + window <= x.size(); from += window)
-        result.push_back (EngineRig::rms (x, from, from + window));
-
-    return result;
-}
-
 TEST (LfoRoutes, PitchSwingsByTheAmountInOctavesAndCarriesTheSub)
 {
     // LFO at 0.5 Hz from phase 0: its peak at 0.5 s, its trough at 1.5 s. Note 57 is 220 Hz.
@@ -79,17 +36,18 @@ TEST (LfoRoutes, PitchSwingsByTheAmountInOctavesAndCarriesTheSub)
     for (const auto& c : cases)
     {
         const double rate = 48000.0;
-        auto engine = steadyEngine (rate,
-                                    [&c] (EngineParams& p)
-                                    {
-                                        route (p, c.lfo, R::targetPitch, c.amount, 0.5f);
+        auto engine =
+            EngineRig::steadyEngine (rate,
+                                     [&c] (EngineParams& p)
+                                     {
+                                         EngineRig::route (p, c.lfo, R::targetPitch, c.amount, 0.5f);
 
-                                        if (c.subOnly)
-                                        {
-                                            p.osc1Type = 7; // no waveform: only the sub sounds
-                                            p.subMix = 1.0f;
-                                        }
-                                    });
+                                         if (c.subOnly)
+                                         {
+                                             p.osc1Type = 7; // no waveform: only the sub sounds
+                                             p.subMix = 1.0f;
+                                         }
+                                     });
         engine->noteOn (57, 1.0f);
         const auto out = EngineRig::play (*engine, 1.6);
 
@@ -134,12 +92,12 @@ TEST (LfoRoutes, FilterRoutesSweepTheSpectrumAsFarAsTheirStaticEquals)
 
     auto render = [&] (const std::function<void (EngineParams&)>& set)
     {
-        auto engine = steadyEngine (rate,
-                                    [&] (EngineParams& p)
-                                    {
-                                        base (p);
-                                        set (p);
-                                    });
+        auto engine = EngineRig::steadyEngine (rate,
+                                               [&] (EngineParams& p)
+                                               {
+                                                   base (p);
+                                                   set (p);
+                                               });
         engine->noteOn (45, 1.0f);
         return EngineRig::play (*engine, 1.6).left;
     };
@@ -162,7 +120,7 @@ TEST (LfoRoutes, FilterRoutesSweepTheSpectrumAsFarAsTheirStaticEquals)
         const auto swept = render (
             [&c] (EngineParams& p)
             {
-                route (p, c.lfo, c.target, c.amount, 0.5f);
+                EngineRig::route (p, c.lfo, c.target, c.amount, 0.5f);
                 p.filterEnv = c.filterEnv;
             });
         const auto atPeak = render (
@@ -210,12 +168,12 @@ TEST (LfoRoutes, AmpSwingsTheLevelByTheAmountAtTheLfosRate)
     for (const auto& c : cases)
     {
         const double rate = 48000.0;
-        auto engine = steadyEngine (rate, [&c] (EngineParams& p)
-                                    { route (p, c.lfo, R::targetAmp, c.amount, c.rateHz); });
+        auto engine = EngineRig::steadyEngine (
+            rate, [&c] (EngineParams& p) { EngineRig::route (p, c.lfo, R::targetAmp, c.amount, c.rateHz); });
         engine->noteOn (83, 1.0f); // about 988 Hz: ten cycles in each 10 ms window
         const auto out = EngineRig::play (*engine, 2.05);
 
-        const auto level = levels (out.left, 480);
+        const auto level = EngineRig::levels (out.left, 480);
         const auto from = level.begin() + 5; // past the attack
         const float top = *std::max_element (from, level.end());
         const float bottom = *std::min_element (from, level.end());
@@ -251,18 +209,19 @@ TEST (LfoRoutes, Lfo1HoldsItsRouteForItsDelayInMilliseconds)
 
     for (const auto& c : cases)
     {
-        auto engine = steadyEngine (c.sampleRate,
-                                    [&c] (EngineParams& p)
-                                    {
-                                        route (p, 1, R::targetAmp, 1.0f, 5.0f);
-                                        p.lfo1Delay = c.delayMs;
-                                    });
-        auto unrouted = steadyEngine (c.sampleRate, [] (EngineParams&) {});
+        auto engine = EngineRig::steadyEngine (c.sampleRate,
+                                               [&c] (EngineParams& p)
+                                               {
+                                                   EngineRig::route (p, 1, R::targetAmp, 1.0f, 5.0f);
+                                                   p.lfo1Delay = c.delayMs;
+                                               });
+        auto unrouted = EngineRig::steadyEngine (c.sampleRate, [] (EngineParams&) {});
         engine->noteOn (105, 1.0f); // about 3520 Hz: seven cycles in each 2 ms window
         unrouted->noteOn (105, 1.0f);
         const auto window = (size_t) (0.002 * c.sampleRate);
-        const auto level = levels (EngineRig::play (*engine, c.delayMs * 0.001 + 0.3).left, window);
-        const auto full = levels (EngineRig::play (*unrouted, 0.05).left, window);
+        const auto level =
+            EngineRig::levels (EngineRig::play (*engine, c.delayMs * 0.001 + 0.3).left, window);
+        const auto full = EngineRig::levels (EngineRig::play (*unrouted, 0.05).left, window);
 
         // Steady at half the level while the LFO is held at 0 (amount 1: 1 - (1 - 0) / 2) ...
         const float steady = level[10];
