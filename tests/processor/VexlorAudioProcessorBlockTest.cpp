@@ -424,6 +424,41 @@ TEST (VexlorAudioProcessorBlock, PublishesThePeakOfEachBlock)
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
 
+TEST (VexlorAudioProcessorBlock, TheMeterShowsThePannedOutput)
+{
+    const struct
+    {
+        float pan;
+        int silent; // the channel the pan silences, or -1
+    } cases[] = {{-1.0f, 1}, {1.0f, 0}, {-0.5f, -1}};
+
+    for (const auto& c : cases)
+    {
+        auto processor = preparedProcessor();
+        setPlain (*processor, "pan", c.pan);
+        juce::AudioBuffer<float> buffer (2, 512);
+        auto on = events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}});
+        process (*processor, buffer, on);
+
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::MidiBuffer none;
+            process (*processor, buffer, none);
+            EXPECT_FLOAT_EQ (processor->outputLevel.load(), buffer.getMagnitude (0, 512)) << c.pan;
+            EXPECT_GT (processor->outputLevel.load(), 0.01f) << c.pan;
+
+            if (c.silent >= 0)
+            {
+                EXPECT_EQ (buffer.getMagnitude (c.silent, 0, 512), 0.0f) << c.pan;
+            }
+            else
+            {
+                EXPECT_LT (buffer.getRMSLevel (1, 0, 512), 0.6f * buffer.getRMSLevel (0, 0, 512));
+            }
+        }
+    }
+}
+
 TEST (VexlorAudioProcessorBlock, PrepareSilencesAndReleaseResourcesReleases)
 {
     auto processor = preparedProcessor();
