@@ -31,6 +31,8 @@ ParameterSnapshot::ParameterSnapshot (juce::AudioProcessorValueTreeState& apvts)
     osc2Type = raw ("osc2Type");
     osc1Pitch = raw ("osc1Pitch");
     osc2Pitch = raw ("osc2Pitch");
+    osc1PW = raw ("osc1PW");
+    osc2PW = raw ("osc2PW");
     oscMix = raw ("oscMix");
     detuneCents = raw ("detuneCents");
     unisonVoices = raw ("unisonVoices");
@@ -89,6 +91,8 @@ void ParameterSnapshot::read (EngineParams& p) const noexcept
     p.osc2Type = choice (osc2Type);
     p.osc1Pitch = real (osc1Pitch);
     p.osc2Pitch = real (osc2Pitch);
+    p.osc1PW = real (osc1PW);
+    p.osc2PW = real (osc2PW);
     p.oscMix = real (oscMix);
     p.detuneCents = real (detuneCents);
     p.unisonVoices = real (unisonVoices);

@@ -29,7 +29,8 @@ private:
     };
 
     Raw osc1Type, osc2Type;
-    Raw osc1Pitch, osc2Pitch, oscMix, detuneCents, unisonVoices, unisonDetune, unisonSpread, subMix, noiseMix;
+    Raw osc1Pitch, osc2Pitch, osc1PW, osc2PW, oscMix, detuneCents, unisonVoices, unisonDetune, unisonSpread,
+        subMix, noiseMix;
     Raw filterType;
     Raw cutoff, resonance, filterEnv, filterDrive, filterKeyTrack;
     Raw ampEnvType;

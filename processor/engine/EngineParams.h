@@ -14,6 +14,8 @@ struct EngineParams
     std::int32_t osc2Type = 0;
     float osc1Pitch = 0.0f;
     float osc2Pitch = 0.0f;
+    float osc1PW = 0.5f; // base pulse widths of "Square" and "PWM", fractions of a cycle
+    float osc2PW = 0.5f;
     float oscMix = 0.5f;
     float detuneCents = 6.0f;
     float unisonVoices = 1.0f;

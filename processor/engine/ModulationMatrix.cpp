@@ -49,8 +49,19 @@ ModulationMatrix::Sums ModulationMatrix::evaluate (const std::array<ModSlot, 4>&
             case destinationPulseWidth:
                 sums.pwMod = sums.pwMod + v * 0.5f;
                 break;
+            case destinationOscMix:
+                sums.oscMixMod = sums.oscMixMod + v;
+                break;
+            case destinationResonance:
+                sums.resonanceMod = sums.resonanceMod + v;
+                break;
+            case destinationDrive:
+                sums.driveMod = sums.driveMod + v;
+                break;
+            case destinationFiltEnvAmount:
+                sums.filtEnvAmountMod = sums.filtEnvAmountMod + v;
+                break;
             default:
-                // Osc Mix, Resonance, Drive and Filt Env Amt have no sum of their own yet.
                 break;
         }
     }

@@ -52,7 +52,23 @@ struct ModulationMatrix
         float pitchMod = 0.0f;  // octaves
         float cutoffMod = 0.0f; // unscaled: the filter turns one unit into 24 octaves
         float pwMod = 0.0f;     // added to both pulse widths
+
+        // Added to settings that range over 0..1 (the render holds each sum within that range).
+        float oscMixMod = 0.0f;
+        float resonanceMod = 0.0f; // on the resonance the note captured
+        float driveMod = 0.0f;
+        float filtEnvAmountMod = 0.0f; // on the filter-envelope amount the note captured
     };
+
+    // A setting of range 0..1 moved by its sum: untouched when nothing is added, else held in range.
+    static float modulated (float setting, float sum) noexcept
+    {
+        if (sum == 0.0f)
+            return setting;
+
+        const float moved = setting + sum;
+        return moved > 1.0f ? 1.0f : (moved > 0.0f ? moved : 0.0f);
+    }
 
     // Linear in frequency: 0 at 220 Hz, 1 at 440 Hz, 3 at 880 Hz.
     static float keytrackValue (float freqHz) noexcept { return (freqHz - 220.0f) / 220.0f; }

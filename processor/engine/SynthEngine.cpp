@@ -61,6 +61,9 @@ SynthEngine::SynthEngine()
 {
     for (auto& voice : voices)
         voice.comb.prepare (sampleRate);
+
+    lfo1.depth = 1.0f;
+    lfo2.depth = 1.0f;
 }
 
 void SynthEngine::prepare (double newSampleRate)
@@ -80,6 +83,7 @@ void SynthEngine::prepare (double newSampleRate)
     stereoChorus.prepare (sampleRate);
     blockPeak = 0.0f;
     glideCoef = 0.0f;
+    rampsStartAtSettings = true;
 }
 
 void SynthEngine::noteOn (std::int32_t noteNumber, float noteVelocity)
@@ -132,8 +136,8 @@ void SynthEngine::startVoice (std::int32_t slot, std::int32_t noteNumber, float 
     voice.subPhase = 0.0f;
     voice.active = true;
     voice.note = noteNumber;
-    voice.pulseWidth1 = 0.5f;
-    voice.pulseWidth2 = 0.5f;
+    voice.pulseWidth1 = params.osc1PW; // the render keeps the widths following the knobs
+    voice.pulseWidth2 = params.osc2PW;
     voice.ampEnv.start();
     voice.filtEnv.start();
     voice.justStarted = true;

@@ -3,6 +3,8 @@
 #include "EngineParams.h"
 #include "HeldKeys.h"
 #include "Lfo.h"
+#include "LfoRouting.h"
+#include "LinearRamp.h"
 #include "NoiseGenerator.h"
 #include "StereoChorus.h"
 #include "Voice.h"
@@ -32,8 +34,14 @@ public:
     StereoChorus stereoChorus;
     NoiseGenerator noise; // this engine's own sequence, shared by its voices
 
+    // The controls that every sounding note follows, each moving to a new setting over
+    // controlRampSeconds: pan, filter drive, the two pulse widths and the LFOs' amounts.
+    static constexpr float controlRampSeconds = 0.01f;
+    LinearRamp panRamp, driveRamp, pulseWidth1Ramp, pulseWidth2Ramp, lfo1AmountRamp, lfo2AmountRamp;
+
     // Sizes the voices' comb lines for the default rate, so that a comb voice sounds even in blocks a
-    // host processes before its first prepare.
+    // host processes before its first prepare. Both LFOs swing fully (depth 1): their Amount
+    // controls, and the matrix slots' amounts, scale them.
     SynthEngine();
 
     // Takes the sample rate (44100 unless positive), silences every voice at once, forgets the held
@@ -60,6 +68,21 @@ public:
     void render (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples);
 
 private:
+    // The per-sample values that every voice of one sample shares.
+    struct SampleControls
+    {
+        float lfo1 = 0.0f;
+        float lfo2 = 0.0f;
+        LfoRouting routing;
+        float drive = 0.0f;
+        float pulseWidth1 = 0.5f;
+        float pulseWidth2 = 0.5f;
+    };
+
+    // Set by construction and prepare: the next render starts the control ramps at their settings
+    // instead of moving from stale values, since nothing sounds yet.
+    bool rampsStartAtSettings = true;
+
     std::int32_t chooseVoice() const noexcept;
     void startVoice (std::int32_t slot, std::int32_t noteNumber, float noteVelocity) noexcept;
     void tuneVoice (std::int32_t slot, std::int32_t noteNumber) noexcept;
@@ -69,5 +92,6 @@ private:
     void monoNoteOff (std::int32_t noteNumber) noexcept;
     void releaseVoicesOf (std::int32_t noteNumber) noexcept;
     void releaseAllBut (std::int32_t slot) noexcept;
-    void renderVoice (Voice& voice, float lfo1Value, float lfo2Value, float& sum) noexcept;
+    void setControlTargets() noexcept;
+    void renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept;
 };

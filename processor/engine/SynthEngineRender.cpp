@@ -13,6 +13,8 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     if (numSamples < 1 || numChannels < 1)
         return;
 
+    setControlTargets();
+
     const std::int32_t channels = numChannels < 2 ? numChannels : 2;
     const bool throughChorus = params.chorus && channels == 2;
     float* const left = outputs[0];
@@ -21,14 +23,24 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
 
     for (std::int32_t j = 0; j < numSamples; ++j)
     {
-        const float l1 = lfo1.step();
-        const float l2 = lfo2.step();
+        SampleControls controls;
+        controls.lfo1 = lfo1.step();
+        controls.lfo2 = lfo2.step();
+        controls.routing.add (params.lfo1Target, lfo1AmountRamp.next(), controls.lfo1);
+        controls.routing.add (params.lfo2Target, lfo2AmountRamp.next(), controls.lfo2);
+        controls.drive = driveRamp.next();
+        controls.pulseWidth1 = pulseWidth1Ramp.next();
+        controls.pulseWidth2 = pulseWidth2Ramp.next();
+        const float pan = panRamp.next();
         float s = 0.0f;
 
         for (auto& voice : voices)
             if (voice.active)
-                renderVoice (voice, l1, l2, s);
+                renderVoice (voice, controls, s);
 
+        // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
+        const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
+        const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
         float magnitude;
 
         if (throughChorus)
@@ -36,17 +48,24 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
             float l = s;
             float r = s;
             stereoChorus.processSample (s, params.chorusRate, params.chorusDepth, params.chorusMix, l, r);
+            l = l * leftGain;
+            r = r * rightGain;
             left[j] = l;
             right[j] = r;
             magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
         }
+        else if (right != nullptr)
+        {
+            const float l = s * leftGain;
+            const float r = s * rightGain;
+            left[j] = left[j] + l;
+            right[j] = right[j] + r;
+            magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+        }
         else
         {
+            // A single channel carries the whole sound: there is nothing to balance against.
             left[j] = left[j] + s;
-
-            if (right != nullptr)
-                right[j] = right[j] + s;
-
             magnitude = std::fabs (s);
         }
 
@@ -57,7 +76,33 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     blockPeak = peak;
 }
 
-void SynthEngine::renderVoice (Voice& voice, float lfo1Value, float lfo2Value, float& sum) noexcept
+void SynthEngine::setControlTargets() noexcept
+{
+    struct
+    {
+        LinearRamp& ramp;
+        float setting;
+    } const controls[] = {{panRamp, params.pan},
+                          {driveRamp, params.filterDrive},
+                          {pulseWidth1Ramp, params.osc1PW},
+                          {pulseWidth2Ramp, params.osc2PW},
+                          {lfo1AmountRamp, params.lfo1Amount},
+                          {lfo2AmountRamp, params.lfo2Amount}};
+
+    const auto rampSamples = static_cast<std::int32_t> (controlRampSeconds * sampleRate);
+
+    for (const auto& control : controls)
+    {
+        if (rampsStartAtSettings)
+            control.ramp.reset (control.setting);
+        else
+            control.ramp.setTarget (control.setting, rampSamples);
+    }
+
+    rampsStartAtSettings = false;
+}
+
+void SynthEngine::renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept
 {
     voice.glideStep (glideCoef);
 
@@ -67,8 +112,8 @@ void SynthEngine::renderVoice (Voice& voice, float lfo1Value, float lfo2Value, f
     const float fe = voice.filtEnv.level;
 
     ModulationMatrix::Sources sources;
-    sources.lfo1 = lfo1Value;
-    sources.lfo2 = lfo2Value;
+    sources.lfo1 = controls.lfo1;
+    sources.lfo2 = controls.lfo2;
     sources.ampEnv = a;
     sources.filtEnv = fe;
     sources.velocity = voice.velocity;
@@ -76,9 +121,25 @@ void SynthEngine::renderVoice (Voice& voice, float lfo1Value, float lfo2Value, f
     sources.modWheel = modWheel;
     const auto mod = ModulationMatrix::evaluate (params.mod, sources);
 
-    const float x = voice.oscillatorSample (params, mod.pitchMod, mod.pwMod, noise);
-    const float y = voice.filterSample (x, fe, mod.cutoffMod, sampleRate);
-    sum = sum + y * a * voice.velocity * params.gain;
+    // The LFOs' own routes add to the matrix's sums, so a vibrato moves the sub as well.
+    const LfoRouting& routing = controls.routing;
+    const float pitchMod = mod.pitchMod + routing.pitchMod;
+    const float pwMod = mod.pwMod + routing.pwMod;
+    const float cutoffMod = mod.cutoffMod + routing.cutoffMod;
+
+    voice.pulseWidth1 = controls.pulseWidth1;
+    voice.pulseWidth2 = controls.pulseWidth2;
+    const float oscMix = ModulationMatrix::modulated (params.oscMix, mod.oscMixMod);
+    const float x = voice.oscillatorSample (params, pitchMod, pwMod, noise, oscMix);
+
+    FilterModulation filterModulation;
+    filterModulation.drive = ModulationMatrix::modulated (controls.drive, mod.driveMod);
+    filterModulation.resonanceMod = mod.resonanceMod;
+    filterModulation.envAmountMod = mod.filtEnvAmountMod;
+    filterModulation.envAmountScale = routing.filtEnvScale;
+    const float y = voice.filterSample (x, fe, cutoffMod, sampleRate, filterModulation);
+
+    sum = sum + y * (a * routing.ampScale) * voice.velocity * params.gain;
 
     // The release has reached 0 in this sample's step: the voice's part here was y x 0.
     if (voice.ampEnv.stage == Envelope::Idle)

@@ -3,6 +3,7 @@
 #include "CombState.h"
 #include "EngineParams.h"
 #include "Envelope.h"
+#include "FilterModulation.h"
 #include "Ladder12State.h"
 #include "Ladder24State.h"
 #include "NoiseGenerator.h"
@@ -21,7 +22,7 @@ struct Voice
     float phase1 = 0.0f; // radians
     float phase2 = 0.0f;
     float subPhase = 0.0f;
-    float pulseWidth1 = 0.5f; // base pulse widths, fractions of a cycle
+    float pulseWidth1 = 0.5f; // base pulse widths, fractions of a cycle, kept current by the render
     float pulseWidth2 = 0.5f;
     float inc1 = 0.0f; // radians per sample, gliding towards targetInc1
     float inc2 = 0.0f;
@@ -62,11 +63,16 @@ struct Voice
 
     // One sample of the oscillators, sub and noise, mixed and averaged over the unison copies; then
     // advances the three phases. pitchMod moves every oscillator by that many octaves, pwMod is
-    // added to both pulse widths, and noise is the engine's generator.
+    // added to both pulse widths, and noise is the engine's generator. The oscillators are mixed by
+    // params.oscMix, or by the given oscMix where the modulation moves it for this voice.
     float oscillatorSample (const EngineParams& params, float pitchMod, float pwMod,
                             NoiseGenerator& noise) noexcept;
+    float oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise,
+                            float oscMix) noexcept;
 
     // One sample of the selected filter model on x, its cutoff moved by key tracking, the filter
-    // envelope's level and the modulation's cutoff sum.
-    float filterSample (float x, float filterEnvLevel, float cutoffMod, float sampleRate);
+    // envelope's level and the modulation's cutoff sum; the drive, resonance and envelope amount
+    // as `modulation` moves them.
+    float filterSample (float x, float filterEnvLevel, float cutoffMod, float sampleRate,
+                        const FilterModulation& modulation = {});
 };

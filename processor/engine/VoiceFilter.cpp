@@ -1,18 +1,26 @@
+#include "DriveSaturation.h"
 #include "FilterCutoff.h"
+#include "ModulationMatrix.h"
 #include "Voice.h"
 
 #include <algorithm>
 
-float Voice::filterSample (float x, float filterEnvLevel, float cutoffMod, float sampleRate)
+float Voice::filterSample (float xIn, float filterEnvLevel, float cutoffMod, float sampleRate,
+                           const FilterModulation& modulation)
 {
+    const float envAmount =
+        ModulationMatrix::modulated (filterEnvAmount, modulation.envAmountMod) * modulation.envAmountScale;
+    const float res = ModulationMatrix::modulated (resonance, modulation.resonanceMod);
+    const float x = driveSaturation (xIn, modulation.drive);
+
     const float fc =
-        filterCutoff (cutoff, freqHz, keyTrack, filterEnvLevel, filterEnvAmount, cutoffMod, sampleRate);
+        filterCutoff (cutoff, freqHz, keyTrack, filterEnvLevel, envAmount, cutoffMod, sampleRate);
 
     if (filterType == 3)
-        return comb.process (x, fc, resonance, sampleRate);
+        return comb.process (x, fc, res, sampleRate);
 
     const float g = filterCoefficient (fc, sampleRate);
-    const float r = filterResonance (resonance);
+    const float r = filterResonance (res);
 
     switch (filterType)
     {
@@ -27,7 +35,7 @@ float Voice::filterSample (float x, float filterEnvLevel, float cutoffMod, float
             // The second stage sits 2.5 times above the first, with half its resonance.
             const float v = svf.process (x, g, r);
             const float f2 = std::min (0.49f * sampleRate, 2.5f * fc);
-            return vocal2.process (v, filterCoefficient (f2, sampleRate), filterResonance (0.5f * resonance));
+            return vocal2.process (v, filterCoefficient (f2, sampleRate), filterResonance (0.5f * res));
         }
 
         case 0:

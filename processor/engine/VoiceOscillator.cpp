@@ -69,6 +69,12 @@ float advanced (float phase, float inc) noexcept
 float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float pwMod,
                                NoiseGenerator& noise) noexcept
 {
+    return oscillatorSample (params, pitchMod, pwMod, noise, params.oscMix);
+}
+
+float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise,
+                               float oscMix) noexcept
+{
     const std::int32_t n = unisonCount < 1 ? 1 : (unisonCount > 7 ? 7 : unisonCount);
     const float c = static_cast<float> (n - 1) * 0.5f;
 
@@ -96,7 +102,7 @@ float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float
         const float o2 = waveform (params.osc2Type, phase2 + offset, m * step2, width2, noise);
         const float noiseValue = noise.whiteNoise() * params.noiseMix;
 
-        sum = sum + ((((1.0f - params.oscMix) * o1 + params.oscMix * o2) + sub) + noiseValue);
+        sum = sum + ((((1.0f - oscMix) * o1 + oscMix * o2) + sub) + noiseValue);
     }
 
     const float x = sum / static_cast<float> (n);

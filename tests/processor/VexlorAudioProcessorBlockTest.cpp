@@ -58,6 +58,8 @@ TEST (VexlorAudioProcessorBlock, EveryParameterReachesItsEngineField)
         {"osc2Type", 6.0f, [] (const EngineParams& p) { return p.osc2Type == 6; }},
         {"osc1Pitch", -12.5f, [] (const EngineParams& p) { return p.osc1Pitch == -12.5f; }},
         {"osc2Pitch", 7.0f, [] (const EngineParams& p) { return p.osc2Pitch == 7.0f; }},
+        {"osc1PW", 0.3f, [] (const EngineParams& p) { return std::abs (p.osc1PW - 0.3f) < 1e-6f; }},
+        {"osc2PW", 0.99f, [] (const EngineParams& p) { return std::abs (p.osc2PW - 0.99f) < 1e-6f; }},
         {"oscMix", 0.25f, [] (const EngineParams& p) { return std::abs (p.oscMix - 0.25f) < 1e-6f; }},
         {"detuneCents", 33.0f, [] (const EngineParams& p) { return p.detuneCents == 33.0f; }},
         {"unisonVoices", 5.0f, [] (const EngineParams& p) { return p.unisonVoices == 5.0f; }},
@@ -421,6 +423,41 @@ TEST (VexlorAudioProcessorBlock, PublishesThePeakOfEachBlock)
 
     EXPECT_EQ (processor->outputLevel.load(), 0.0f);
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+TEST (VexlorAudioProcessorBlock, TheMeterShowsThePannedOutput)
+{
+    const struct
+    {
+        float pan;
+        int silent; // the channel the pan silences, or -1
+    } cases[] = {{-1.0f, 1}, {1.0f, 0}, {-0.5f, -1}};
+
+    for (const auto& c : cases)
+    {
+        auto processor = preparedProcessor();
+        setPlain (*processor, "pan", c.pan);
+        juce::AudioBuffer<float> buffer (2, 512);
+        auto on = events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}});
+        process (*processor, buffer, on);
+
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::MidiBuffer none;
+            process (*processor, buffer, none);
+            EXPECT_FLOAT_EQ (processor->outputLevel.load(), buffer.getMagnitude (0, 512)) << c.pan;
+            EXPECT_GT (processor->outputLevel.load(), 0.01f) << c.pan;
+
+            if (c.silent >= 0)
+            {
+                EXPECT_EQ (buffer.getMagnitude (c.silent, 0, 512), 0.0f) << c.pan;
+            }
+            else
+            {
+                EXPECT_LT (buffer.getRMSLevel (1, 0, 512), 0.6f * buffer.getRMSLevel (0, 0, 512));
+            }
+        }
+    }
 }
 
 TEST (VexlorAudioProcessorBlock, PrepareSilencesAndReleaseResourcesReleases)

@@ -425,6 +425,7 @@ TEST (SynthEngineRender, EachEngineDrawsItsOwnNoise)
 TEST (SynthEngineRender, OutputIsFiniteAtEverySettingAndRate)
 {
     std::mt19937 random (1234);
+    std::mt19937 controlRandom (5678);
     auto pick = [&random] (float lo, float hi)
     {
         const int kind = std::uniform_int_distribution<int> (0, 3) (random);
@@ -473,6 +474,25 @@ TEST (SynthEngineRender, OutputIsFiniteAtEverySettingAndRate)
             p.chorusDepth = pick (0.0f, 0.01f);
             p.glideMs = pick (0.0f, 5000.0f) * 0.01f;
 
+            // The controls that act per block, from their own sequence so the draws above stay as
+            // they were: any pulse width, drive, pan and LFO route, the ends included.
+            auto pickControl = [&controlRandom] (float lo, float hi)
+            {
+                const int kind = std::uniform_int_distribution<int> (0, 3) (controlRandom);
+                return kind == 0   ? lo
+                       : kind == 1 ? hi
+                                   : std::uniform_real_distribution<float> (lo, hi) (controlRandom);
+            };
+            p.osc1PW = pickControl (0.01f, 0.99f);
+            p.osc2PW = pickControl (0.01f, 0.99f);
+            p.filterDrive = pickControl (0.0f, 1.0f);
+            p.pan = pickControl (-1.0f, 1.0f);
+            p.lfo1Amount = pickControl (0.0f, 1.0f);
+            p.lfo2Amount = pickControl (0.0f, 1.0f);
+            p.lfo1Target = std::uniform_int_distribution<int> (0, 5) (controlRandom);
+            p.lfo2Target = std::uniform_int_distribution<int> (0, 5) (controlRandom);
+            engine->lfo2.setRate (pickControl (0.01f, 30.0f));
+
             for (auto& slot : p.mod)
                 slot = {choice (8), choice (8), pick (-1.0f, 1.0f)};
 
@@ -489,6 +509,14 @@ TEST (SynthEngineRender, OutputIsFiniteAtEverySettingAndRate)
             {
                 if (blockIndex == 3)
                     engine->releaseAll();
+
+                if (blockIndex == 2) // the knobs move while the notes sound
+                {
+                    p.filterDrive = pickControl (0.0f, 1.0f);
+                    p.pan = pickControl (-1.0f, 1.0f);
+                    p.osc1PW = pickControl (0.01f, 0.99f);
+                    p.lfo1Amount = pickControl (0.0f, 1.0f);
+                }
 
                 Block block (512);
                 block.render (*engine, 2);

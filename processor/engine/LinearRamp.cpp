@@ -1,0 +1,32 @@
+#include "LinearRamp.h"
+
+void LinearRamp::reset (float newValue) noexcept
+{
+    value = newValue;
+    goal = newValue;
+    increment = 0.0f;
+    remaining = 0;
+}
+
+void LinearRamp::setTarget (float newGoal, std::int32_t samples) noexcept
+{
+    if (newGoal == goal)
+        return;
+
+    goal = newGoal;
+    remaining = samples < 1 ? 1 : samples;
+    increment = (goal - value) / static_cast<float> (remaining);
+}
+
+float LinearRamp::next() noexcept
+{
+    if (remaining > 0)
+    {
+        --remaining;
+
+        // The last step lands on the goal itself, whatever rounding the steps gathered on the way.
+        value = remaining > 0 ? value + increment : goal;
+    }
+
+    return value;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// A control value read once per block but used per sample: a new setting is reached in even steps
+// over a fixed number of samples, so a knob turned between blocks moves the sound without a step.
+// The ramp runs on across render calls, so a block rendered in several pieces sounds the same as
+// in one. A value that does not change is returned exactly, with no drift.
+class LinearRamp
+{
+public:
+    // Stands at the value at once, with no ramp.
+    void reset (float value) noexcept;
+
+    // Heads for the value over the given number of samples (at least 1), from where the ramp stands
+    // now. Asking again for the value it is already heading for changes nothing.
+    void setTarget (float value, std::int32_t samples) noexcept;
+
+    // The value for the next sample.
+    float next() noexcept;
+
+    float current() const noexcept { return value; }
+    float target() const noexcept { return goal; }
+
+private:
+    float value = 0.0f;
+    float goal = 0.0f;
+    float increment = 0.0f;
+    std::int32_t remaining = 0;
+};
