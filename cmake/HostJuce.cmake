@@ -25,6 +25,12 @@ target_compile_definitions (vexlor_host_juce PUBLIC
     JUCE_REPORT_APP_USAGE=0
     JUCE_STANDALONE_APPLICATION=1)
 
+# The Linux benchmark also hosts LV2 instruments, to compare Vexlor with them in one run. Only adds
+# the LV2 format classes; the VST3 host programs never reach them.
+if (NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    target_compile_definitions (vexlor_host_juce PUBLIC JUCE_PLUGINHOST_LV2=1)
+endif()
+
 # A host program sees the JUCE headers and settings the library was built with.
 function (vexlor_link_host_juce target)
     target_link_libraries (${target} PRIVATE vexlor_host_juce)

@@ -1,6 +1,7 @@
 #include "VexlorAudioProcessor.h"
 
 #include "VexlorAudioEditor.h"
+#include "VectorState.h"
 
 VexlorAudioProcessor::VexlorAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -29,6 +30,7 @@ void VexlorAudioProcessor::releaseResources()
 
 void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    VectorState::clean();
     const int numSamples = buffer.getNumSamples();
 
     if (numSamples == 0)
