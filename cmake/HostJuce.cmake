@@ -1,6 +1,8 @@
 # JUCE built once more, as a host: the programs that load Vexlor.vst3 the way a DAW does need JUCE's
 # VST3 hosting, which the plug-in itself must not carry. One static library, shared by every host
 # program, so these modules are compiled once whatever the number of host programs.
+include_guard (GLOBAL)
+
 add_library (vexlor_host_juce STATIC)
 
 target_link_libraries (vexlor_host_juce
