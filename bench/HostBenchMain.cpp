@@ -20,7 +20,8 @@ namespace
 constexpr const char* usage =
     "usage: vexlor_host_bench [--rounds N] [--seconds S] [--rate HZ] [--block N]\n"
     "                         [--workloads default,heavy,ladder24,ladder12,svf,comb,vocal,arp,idle]\n"
-    "                         [--dirty-avx] [--vexlor PATH.vst3] [--lv2 URI]... [--no-peers]\n";
+    "                         [--dirty-avx] [--vexlor PATH.vst3] [--lv2 URI]... [--no-peers]\n"
+    "                         [--engine-only]   (the engine alone, no host and no peers: for profiling)\n";
 
 constexpr const char* engineName = "Vexlor engine";
 constexpr const char* hostedName = "Vexlor VST3";
@@ -33,6 +34,7 @@ struct Options
     int blockSize = 256;
     juce::StringArray workloads;
     bool dirtyAvx = false;
+    bool engineOnly = false;
     juce::String vexlor = VEXLOR_VST3_BUNDLE;
     juce::StringArray peers{"http://synthv1.sourceforge.net/lv2"};
 };
@@ -58,6 +60,8 @@ bool parse (int argc, char** argv, Options& options)
             options.workloads.addTokens (argv[++i], ",", "");
         else if (arg == "--dirty-avx")
             options.dirtyAvx = true;
+        else if (arg == "--engine-only")
+            options.engineOnly = true;
         else if (arg == "--vexlor" && hasValue)
             options.vexlor = argv[++i];
         else if (arg == "--lv2" && hasValue)
@@ -168,6 +172,13 @@ int main (int argc, char** argv)
                 return result;
             };
 
+            if (options.engineOnly)
+            {
+                EngineInstrument engine (workload, options.sampleRate, options.blockSize);
+                record (engineName, engine, false);
+                continue;
+            }
+
             juce::String error;
             auto hosted = HostedInstrument::load (vst3, options.vexlor, workload, options.sampleRate,
                                                   options.blockSize, error);
@@ -225,8 +236,8 @@ int main (int argc, char** argv)
               << "# ms/s: thread CPU ms inside the process call per second of audio, median and [min max] "
                  "over rounds;\n"
               << "# xRT: audio seconds per CPU second; ns/smp/v: CPU ns per sample frame per sounding voice\n"
-              << "# (arp: mean held notes, at most 8); peak: dBFS; ratio: ms/s over " << hostedName
-              << "'s in the same workload\n";
-    table.print (std::cout, options.sampleRate, hostedName, peerName);
+              << "# (arp: mean held notes, at most 8); peak: dBFS; ratio: ms/s over "
+              << (options.engineOnly ? engineName : hostedName) << "'s in the same workload\n";
+    table.print (std::cout, options.sampleRate, options.engineOnly ? engineName : hostedName, peerName);
     return 0;
 }
