@@ -110,6 +110,24 @@ std::string compareOutputs (const std::vector<float>& engine, const std::vector<
     return largest <= 1.0e-6f * peak ? "same-as-host"
                                      : "DIFFERS-FROM-HOST(" + std::to_string (largest / peak) + ")";
 }
+void printHeader (const Options& options, const WorkloadPlayer::Settings& settings, double audioSeconds)
+{
+    std::cout << "# vexlor_host_bench: " << options.sampleRate << " Hz, block " << options.blockSize << ", "
+              << audioSeconds << " s of audio per run, " << options.rounds
+              << " interleaved rounds (each workload: Vexlor VST3, engine, peers in turn)\n"
+              << "# cpu: " << cpuModel() << "; clock reads cost " << settings.clockReadNs
+              << " ns per block, subtracted\n"
+              << "# vector state before every block: "
+              << (options.dirtyAvx
+                      ? "AVX upper halves dirty (the engine alone has no guard and shows the penalty)"
+                      : "clean")
+              << "\n"
+              << "# ms/s: thread CPU ms inside the process call per second of audio, median and [min max] "
+                 "over rounds;\n"
+              << "# xRT: audio seconds per CPU second; ns/smp/v: CPU ns per sample frame per sounding voice\n"
+              << "# (arp: mean held notes, at most 8); peak: dBFS; ratio: ms/s over "
+              << (options.engineOnly ? engineName : hostedName) << "'s in the same workload\n";
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -223,21 +241,7 @@ int main (int argc, char** argv)
         }
     }
 
-    std::cout << "# vexlor_host_bench: " << options.sampleRate << " Hz, block " << options.blockSize << ", "
-              << audioSeconds << " s of audio per run, " << options.rounds
-              << " interleaved rounds (each workload: Vexlor VST3, engine, peers in turn)\n"
-              << "# cpu: " << cpuModel() << "; clock reads cost " << settings.clockReadNs
-              << " ns per block, subtracted\n"
-              << "# vector state before every block: "
-              << (options.dirtyAvx
-                      ? "AVX upper halves dirty (the engine alone has no guard and shows the penalty)"
-                      : "clean")
-              << "\n"
-              << "# ms/s: thread CPU ms inside the process call per second of audio, median and [min max] "
-                 "over rounds;\n"
-              << "# xRT: audio seconds per CPU second; ns/smp/v: CPU ns per sample frame per sounding voice\n"
-              << "# (arp: mean held notes, at most 8); peak: dBFS; ratio: ms/s over "
-              << (options.engineOnly ? engineName : hostedName) << "'s in the same workload\n";
+    printHeader (options, settings, audioSeconds);
     table.print (std::cout, options.sampleRate, options.engineOnly ? engineName : hostedName, peerName);
     return 0;
 }

@@ -82,8 +82,9 @@ void ResultTable::print (std::ostream& out, double sampleRate, const std::string
 
     const double peerNs =
         nsPerSamplePerVoice (median (peerDefault->msPerSecond), sampleRate, peerDefault->voices);
-    out << "# ns/smp/v against " << peerInstrument << " on its default patch ("
-        << std::to_string (peerNs).substr (0, 5) << "):";
+    std::snprintf (line, sizeof line,
+                   "# ns/smp/v against %s on its default patch (%.1f):", peerInstrument.c_str(), peerNs);
+    out << line;
 
     for (const auto& r : rows)
     {
