@@ -1,6 +1,8 @@
 # JUCE built once more, as a host: the programs that load Vexlor.vst3 the way a DAW does need JUCE's
 # VST3 hosting, which the plug-in itself must not carry. One static library, shared by every host
 # program, so these modules are compiled once whatever the number of host programs.
+include_guard (GLOBAL)
+
 add_library (vexlor_host_juce STATIC)
 
 target_link_libraries (vexlor_host_juce
@@ -24,6 +26,12 @@ target_compile_definitions (vexlor_host_juce PUBLIC
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STANDALONE_APPLICATION=1)
+
+# The Linux benchmark also hosts LV2 instruments, to compare Vexlor with them in one run. Only adds
+# the LV2 format classes; the VST3 host programs never reach them.
+if (NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    target_compile_definitions (vexlor_host_juce PUBLIC JUCE_PLUGINHOST_LV2=1)
+endif()
 
 # A host program sees the JUCE headers and settings the library was built with.
 function (vexlor_link_host_juce target)

@@ -1,6 +1,7 @@
 #include "VexlorAudioProcessor.h"
 
 #include "VexlorAudioEditor.h"
+#include "VectorState.h"
 
 namespace
 {
@@ -37,6 +38,7 @@ void VexlorAudioProcessor::releaseResources()
 
 void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    VectorState::clean();
     const int numSamples = buffer.getNumSamples();
 
     if (numSamples == 0)

@@ -1,0 +1,51 @@
+#include "EngineInstrument.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+
+EngineInstrument::EngineInstrument (const Workload& workload, double sampleRate, int maxBlockSize)
+    : params (workload.engineParams()), left (static_cast<size_t> (maxBlockSize)),
+      right (static_cast<size_t> (maxBlockSize))
+{
+    engine->prepare (sampleRate);
+}
+
+void EngineInstrument::beginBlock (const NoteEvent* begin, const NoteEvent* end, std::int64_t, int numSamples)
+{
+    eventsBegin = begin;
+    eventsEnd = end;
+    blockSize = numSamples;
+}
+
+void EngineInstrument::processBlock()
+{
+    juce::ScopedNoDenormals noDenormals;
+    SynthEngine& e = *engine;
+    e.params = params;
+    e.lfo1.setRate (e.params.lfo1Rate);
+    e.lfo2.setRate (e.params.lfo2Rate);
+    e.lfo1.delay = e.params.lfo1Delay * 0.001f;
+    e.lfo2.delay = 0.0f;
+    const float glideMs = e.params.glideMs;
+    e.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * e.sampleRate) : 0.0f;
+
+    // A note-on of velocity 100, as the host sends it, arrives as 100 / 127.
+    for (auto* event = eventsBegin; event != eventsEnd; ++event)
+    {
+        if (event->on)
+            e.noteOn (event->note, 100.0f * (1.0f / 127.0f));
+        else
+            e.noteOff (event->note);
+    }
+
+    std::fill (left.begin(), left.begin() + blockSize, 0.0f);
+    std::fill (right.begin(), right.begin() + blockSize, 0.0f);
+    float* outputs[] = {left.data(), right.data()};
+    e.render (outputs, 2, blockSize);
+}
+
+const float* EngineInstrument::channel (int index) const
+{
+    return index == 0 ? left.data() : right.data();
+}
