@@ -36,6 +36,11 @@ target_include_directories (Vexlor PUBLIC
     "${PROJECT_SOURCE_DIR}/widgets"
     "${PROJECT_SOURCE_DIR}/editor")
 
+# The VST3 wrapper, compiled into Vexlor_VST3, without its allocation on every process call.
+include ("${CMAKE_CURRENT_LIST_DIR}/Vst3InputMappingFix.cmake")
+vexlor_use_vst3_input_mapping_fix (Vexlor)
+vexlor_use_vst3_input_mapping_fix (Vexlor_VST3)
+
 target_compile_definitions (Vexlor
     PUBLIC
         # The VST3 SDK header keeps an existing definition of this string.
