@@ -1,64 +1,15 @@
 #include "VexlorAudioProcessor.h"
 
+#include "../common/HeapCallCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
-// Every allocation and release of this test program passes through here; while a thread has
-// counting switched on, each one is counted. processBlock must make none: a host's audio thread
-// cannot wait for the allocator.
-namespace
-{
-thread_local bool counting = false;
-std::atomic<int> heapCalls{0};
-
-void* allocate (std::size_t size)
-{
-    if (counting)
-        ++heapCalls;
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void release (void* p) noexcept
-{
-    if (counting && p != nullptr)
-        ++heapCalls;
-
-    std::free (p);
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void operator delete (void* p) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-
+// processBlock must make no heap call: a host's audio thread cannot wait for the allocator. This
+// program links HeapCallCounter, which sees every allocation and release the processor makes.
 namespace
 {
 struct Patch
@@ -82,8 +33,7 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
-    heapCalls = 0;
-    counting = true;
+    const HeapCallCounter counter;
 
     for (int block = 0; block < blocks; ++block)
     {
@@ -94,14 +44,15 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
             midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), block % 512);
         if (block % 5 == 4)
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((block - 4) * 7) % 60), 3);
+        if (block % 4 == 1)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (block * 5) % 128), 100);
         if (block == blocks / 2)
             midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
 
         processor.processBlock (buffer, midi);
     }
 
-    counting = false;
-    return heapCalls.load();
+    return counter.allocations() + counter.releases();
 }
 } // namespace
 
@@ -144,13 +95,118 @@ TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
     }
 }
 
+namespace
+{
+// Called through volatile pointers, and their results kept in one, so that the compiler can neither
+// pair an allocation with its release nor drop the two.
+void* (*volatile mallocCall) (std::size_t) = std::malloc;
+void* (*volatile callocCall) (std::size_t, std::size_t) = std::calloc;
+void* (*volatile reallocCall) (void*, std::size_t) = std::realloc;
+void* (*volatile alignedAllocCall) (std::size_t, std::size_t) = std::aligned_alloc;
+int (*volatile posixMemalignCall) (void**, std::size_t, std::size_t) = posix_memalign;
+void (*volatile freeCall) (void*) = std::free;
+void* (*volatile newCall) (std::size_t) = ::operator new;
+void (*volatile deleteCall) (void*) noexcept = ::operator delete;
+void* volatile kept = nullptr;
+} // namespace
+
 TEST (RealTimeSafety, TheCounterSeesAnAllocation)
 {
-    // Guards the test above against a counter that never counts.
-    heapCalls = 0;
-    counting = true;
-    auto* p = new int (3);
-    delete p;
-    counting = false;
-    EXPECT_EQ (heapCalls.load(), 2);
+    // Guards the test above against a counter that misses a form of allocation.
+    struct Case
+    {
+        const char* name;
+        void (*heapCalls)();
+        bool mallocFamily;
+    };
+
+    const Case cases[] = {
+        {"malloc and free", [] { freeCall (mallocCall (24)); }, true},
+        {"calloc and free", [] { freeCall (callocCall (3, 8)); }, true},
+        {"realloc and free", [] { freeCall (reallocCall (nullptr, 24)); }, true},
+        {"aligned_alloc and free", [] { freeCall (alignedAllocCall (64, 128)); }, true},
+        {"posix_memalign and free",
+         []
+         {
+             void* p = nullptr;
+             posixMemalignCall (&p, 64, 128);
+             freeCall (p);
+         },
+         true},
+        {"operator new and delete", [] { deleteCall (newCall (24)); }, false},
+        {"new and delete of an int",
+         []
+         {
+             {
+                 auto* p = new int (3);
+                 kept = p;
+                 delete p;
+             }
+         },
+         false},
+        {"new[] and delete[]",
+         []
+         {
+             {
+                 auto* p = new char[40];
+                 kept = p;
+                 delete[] p;
+             }
+         },
+         false},
+        {"nothrow new and delete",
+         []
+         {
+             {
+                 auto* p = new (std::nothrow) int (3);
+                 kept = p;
+                 delete p;
+             }
+         },
+         false},
+        {"aligned new and delete",
+         []
+         {
+             struct alignas (64) Wide
+             {
+                 float lanes[16];
+             };
+             auto* p = new Wide();
+             kept = p;
+             delete p;
+         },
+         false},
+        {"aligned new[] and delete[]",
+         []
+         {
+             struct alignas (64) Wide
+             {
+                 float lanes[16];
+             };
+             auto* p = new Wide[3];
+             kept = p;
+             delete[] p;
+         },
+         false},
+        {"a growing vector", [] { std::vector<int> (100).push_back (1); }, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.mallocFamily && ! HeapCallCounter::seesMallocFamily())
+            continue;
+
+        int allocations = 0, releases = 0;
+        {
+            const HeapCallCounter counter;
+            c.heapCalls();
+            allocations = counter.allocations();
+            releases = counter.releases();
+        }
+
+        EXPECT_GE (allocations, 1);
+        EXPECT_EQ (allocations, releases);
+    }
 }
