@@ -26,14 +26,16 @@ void setPlain (VexlorAudioProcessor& processor, const char* id, float plain)
 }
 
 // Processes blocks as a host's audio thread would, with the buffers prepared beforehand (as the
-// plug-in wrapper does), and returns how many heap calls the blocks made.
+// plug-in wrapper does), and returns how many heap calls the blocks made. The host's MIDI brings
+// notes, the mod wheel, all-notes-off and system-exclusive messages; the on-screen keyboard has
+// notes waiting.
 int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int blocks)
 {
     juce::AudioBuffer<float> buffer (channels, 512);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
-
-    const HeapCallCounter counter;
+    const auto sysEx = juce::MidiMessage::createSysExMessage ("a message longer than eight bytes", 32);
+    int heapCalls = 0;
 
     for (int block = 0; block < blocks; ++block)
     {
@@ -45,14 +47,26 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
         if (block % 5 == 4)
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((block - 4) * 7) % 60), 3);
         if (block % 4 == 1)
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (block * 5) % 128), 100);
+            midi.addEvent (sysEx, 100);
+        if (block % 2 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (2, 1, (block * 13) % 128), 200);
         if (block == blocks / 2)
             midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
 
+        // A click on the on-screen keyboard happens on the message thread, between two blocks: its
+        // own heap calls are not the audio thread's.
+        if (block % 4 == 2)
+        {
+            processor.keyboardState.noteOn (1, 48 + block % 24, 0.7f);
+            processor.keyboardState.noteOff (1, 48 + (block + 12) % 24, 0.0f);
+        }
+
+        const HeapCallCounter counter;
         processor.processBlock (buffer, midi);
+        heapCalls += counter.allocations() + counter.releases();
     }
 
-    return counter.allocations() + counter.releases();
+    return heapCalls;
 }
 } // namespace
 
@@ -71,6 +85,8 @@ TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
         {"unison, noise and glide",
          {{"unisonVoices", 7.0f}, {"osc2Type", 6.0f}, {"noiseMix", 1.0f}, {"glideMs", 50.0f}}},
         {"mono without chorus", {{"monoMode", 1.0f}, {"chorus", 0.0f}, {"filterType", 4.0f}}},
+        {"mono legato glide, mod wheel on pitch",
+         {{"monoMode", 1.0f}, {"glideMs", 120.0f}, {"mod2Src", 7.0f}, {"mod2Dst", 1.0f}, {"mod2Amt", 0.5f}}},
     };
 
     for (const auto& patch : patches)
@@ -189,6 +205,8 @@ TEST (RealTimeSafety, TheCounterSeesAnAllocation)
          },
          false},
         {"a growing vector", [] { std::vector<int> (100).push_back (1); }, false},
+        {"a MIDI message longer than eight bytes",
+         [] { juce::MidiMessage::createSysExMessage ("0123456789abcdef", 16); }, false},
     };
 
     for (const auto& c : cases)
