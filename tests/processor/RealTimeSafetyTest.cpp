@@ -87,6 +87,13 @@ TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
         {"mono without chorus", {{"monoMode", 1.0f}, {"chorus", 0.0f}, {"filterType", 4.0f}}},
         {"mono legato glide, mod wheel on pitch",
          {{"monoMode", 1.0f}, {"glideMs", 120.0f}, {"mod2Src", 7.0f}, {"mod2Dst", 1.0f}, {"mod2Amt", 0.5f}}},
+        {"LFO routes, pulse widths, drive, pan and matrix destinations 4 to 7",
+         {{"lfo1Amount", 1.0f}, {"lfo1Target", 5.0f}, {"lfo2Amount", 0.7f}, {"lfo2Target", 4.0f},
+          {"osc1Type", 1.0f},   {"osc1PW", 0.2f},     {"osc2PW", 0.9f},     {"filterDrive", 0.8f},
+          {"pan", -0.6f},       {"mod1Src", 5.0f},    {"mod1Dst", 6.0f},    {"mod1Amt", 0.5f},
+          {"mod2Src", 1.0f},    {"mod2Dst", 5.0f},    {"mod2Amt", 1.0f},    {"mod3Src", 2.0f},
+          {"mod3Dst", 4.0f},    {"mod3Amt", -0.5f},   {"mod4Src", 4.0f},    {"mod4Dst", 7.0f},
+          {"mod4Amt", 1.0f}}},
     };
 
     for (const auto& patch : patches)
