@@ -5,14 +5,27 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// AddressSanitizer takes malloc and its relatives over; ThreadSanitizer and MemorySanitizer take
+// operator new and delete over as well, with definitions of their own that cannot be replaced again.
+#if defined(__SANITIZE_THREAD__)
+#define VEXLOR_SANITIZER_OWNS_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VEXLOR_SANITIZER_OWNS_NEW 1
+#endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(VEXLOR_SANITIZER_OWNS_NEW)
 #define VEXLOR_SANITIZER_OWNS_MALLOC 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer)
 #define VEXLOR_SANITIZER_OWNS_MALLOC 1
 #endif
 #endif
 
+#ifndef VEXLOR_SANITIZER_OWNS_NEW
+#define VEXLOR_SANITIZER_OWNS_NEW 0
+#endif
 #ifndef VEXLOR_SANITIZER_OWNS_MALLOC
 #define VEXLOR_SANITIZER_OWNS_MALLOC 0
 #endif
@@ -29,13 +42,13 @@ struct Counts
 
 thread_local Counts counts;
 
-void countAllocation() noexcept
+[[maybe_unused]] void countAllocation() noexcept
 {
     if (counts.counting)
         ++counts.allocations;
 }
 
-void countRelease (void* p) noexcept
+[[maybe_unused]] void countRelease (void* p) noexcept
 {
     if (counts.counting && p != nullptr)
         ++counts.releases;
@@ -67,22 +80,27 @@ bool HeapCallCounter::seesMallocFamily()
     return ! VEXLOR_SANITIZER_OWNS_MALLOC;
 }
 
+bool HeapCallCounter::seesOperatorNew()
+{
+    return ! VEXLOR_SANITIZER_OWNS_NEW;
+}
+
 #if VEXLOR_SANITIZER_OWNS_MALLOC
 
 namespace
 {
-void* rawAllocate (std::size_t size) noexcept
+[[maybe_unused]] void* rawAllocate (std::size_t size) noexcept
 {
     return std::malloc (size);
 }
 
-void* rawAllocateAligned (std::size_t alignment, std::size_t size) noexcept
+[[maybe_unused]] void* rawAllocateAligned (std::size_t alignment, std::size_t size) noexcept
 {
     void* p = nullptr;
     return posix_memalign (&p, alignment, size) == 0 ? p : nullptr;
 }
 
-void rawRelease (void* p) noexcept
+[[maybe_unused]] void rawRelease (void* p) noexcept
 {
     std::free (p);
 }
@@ -103,17 +121,17 @@ extern "C"
 
 namespace
 {
-void* rawAllocate (std::size_t size) noexcept
+[[maybe_unused]] void* rawAllocate (std::size_t size) noexcept
 {
     return __libc_malloc (size);
 }
 
-void* rawAllocateAligned (std::size_t alignment, std::size_t size) noexcept
+[[maybe_unused]] void* rawAllocateAligned (std::size_t alignment, std::size_t size) noexcept
 {
     return __libc_memalign (alignment, size);
 }
 
-void rawRelease (void* p) noexcept
+[[maybe_unused]] void rawRelease (void* p) noexcept
 {
     __libc_free (p);
 }
@@ -187,6 +205,8 @@ extern "C"
 
 #endif
 
+#if ! VEXLOR_SANITIZER_OWNS_NEW
+
 namespace
 {
 void* allocateOrThrow (std::size_t size)
@@ -251,3 +271,5 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept        
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept        { release (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept      { release (p); }
 // clang-format on
+
+#endif

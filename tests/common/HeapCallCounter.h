@@ -22,6 +22,9 @@ public:
     int releases() const;
 
     // False in an AddressSanitizer, ThreadSanitizer or MemorySanitizer build: the sanitizer's own
-    // runtime owns malloc and its relatives there, and only operator new and delete are counted.
+    // runtime owns malloc and its relatives there.
     static bool seesMallocFamily();
+    // False in a ThreadSanitizer or MemorySanitizer build, whose runtime owns operator new and delete
+    // too: nothing is counted there.
+    static bool seesOperatorNew();
 };

@@ -277,6 +277,9 @@ private:
 
 TEST (HostRealTime, ProcessCallsMakeNoHeapCall)
 {
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
     struct Case
     {
         double sampleRate;
@@ -322,6 +325,9 @@ TEST (HostRealTime, ProcessCallsMakeNoHeapCall)
 
 TEST (HostRealTime, TheCounterSeesThePlugInsOwnHeapCalls)
 {
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
     // Guards the test above against a plug-in whose heap calls bypass this program's allocator: the
     // program exports every replaced function, and a call that runs in the plug-in's code alone (a
     // value text, built in a string of the plug-in's own JUCE) is seen.

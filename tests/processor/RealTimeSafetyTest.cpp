@@ -72,6 +72,9 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
 
 TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
 {
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
     const Patch patches[] = {
         {"default", {}},
         {"every filter model swept by the filter envelope",
@@ -135,6 +138,9 @@ void* volatile kept = nullptr;
 
 TEST (RealTimeSafety, TheCounterSeesAnAllocation)
 {
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
     // Guards the test above against a counter that misses a form of allocation.
     struct Case
     {
