@@ -9,8 +9,8 @@ endif()
 
 option (VEXLOR_ENGINE_ONLY "Configure only the JUCE-free engine and its tests" OFF)
 
-# The DSP is specified as 32-bit float operations in a fixed order: no fast-math, and no
-# contraction into fused multiply-adds, which would change the results.
+# The DSP is defined as 32-bit float operations in a fixed order, which the tests hold it to: no
+# fast-math, and no contraction into fused multiply-adds, which would change the results.
 add_compile_options (-ffp-contract=off -fno-fast-math)
 
 find_program (VEXLOR_CCACHE ccache)

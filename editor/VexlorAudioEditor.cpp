@@ -27,7 +27,7 @@ Palette makePalette()
 }
 } // namespace
 
-// One initialiser per line: the control list reads like the table it comes from.
+// One initialiser per line, section by section, so that the list reads like the panels on screen.
 // clang-format off
 VexlorAudioEditor::VexlorAudioEditor (VexlorAudioProcessor& p)
     : juce::AudioProcessorEditor (p),

@@ -164,7 +164,8 @@ int VexlorAudioProcessor::getCurrentProgram()
 void VexlorAudioProcessor::setCurrentProgram (int) {}
 const juce::String VexlorAudioProcessor::getProgramName (int)
 {
-    return {};
+    // Hosts and validators list the one program by name; an empty name reads as a broken list.
+    return "Default";
 }
 void VexlorAudioProcessor::changeProgramName (int, const juce::String&) {}
 

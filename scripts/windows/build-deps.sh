@@ -50,8 +50,8 @@ fetch ()
 }
 
 used=()
-for spec in "${pinned[@]}"; do
-    got=$(fetch "$spec")
+for pin in "${pinned[@]}"; do
+    got=$(fetch "$pin")
     used+=("$got")
 done
 

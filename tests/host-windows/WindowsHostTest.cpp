@@ -290,9 +290,7 @@ TEST (WindowsEditor, OpensAt1280By920)
     auto instance = WindowsHost::load();
     ASSERT_NE (instance, nullptr);
 
-    if (! instance->hasEditor())
-        GTEST_SKIP() << "the plug-in offers no editor yet";
-
+    ASSERT_TRUE (instance->hasEditor()) << "the plug-in offers no editor";
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1280);

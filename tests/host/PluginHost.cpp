@@ -10,6 +10,11 @@ juce::File bundle()
     return juce::File (VEXLOR_VST3_BUNDLE);
 }
 
+juce::File library()
+{
+    return bundle().getChildFile ("Contents/x86_64-linux/Vexlor.so");
+}
+
 juce::PluginDescription describe()
 {
     return HostedPlugin::describeFile (bundle().getFullPathName());
@@ -25,8 +30,7 @@ FactoryInfo readFactory()
     using namespace Steinberg;
 
     FactoryInfo info;
-    const auto library = bundle().getChildFile ("Contents/x86_64-linux/Vexlor.so");
-    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen (library().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
 
     if (handle == nullptr)
         return info;

@@ -13,6 +13,9 @@ namespace PluginHost
 {
 juce::File bundle();
 
+// The library inside the bundle, the file that Linux loads.
+juce::File library();
+
 // The bundle's one plug-in as a scan describes it; fails the calling test when the scan finds none.
 juce::PluginDescription describe();
 

@@ -1,7 +1,9 @@
 #include "../common/ExpectedParameters.h"
+#include "DirectPlugin.h"
 #include "PluginHost.h"
 
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstcomponent.h>
+#include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,81 @@ TEST (HostInstance, TextsFollowValuesSetThroughTheHost)
         ASSERT_NE (p, nullptr);
         setPlainThroughHost (*instance, c.id, c.normalised);
         EXPECT_EQ (p->getCurrentValueAsText(), c.text);
+    }
+}
+
+TEST (HostInstance, TypedTextsSetTheValuesTheyShow)
+{
+    // The host hands what its user typed to the plug-in's controller (getParamValueByString).
+    auto instance = PluginHost::load();
+    ASSERT_NE (instance, nullptr);
+
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        const char* shown;
+    };
+
+    const Case cases[] = {
+        {"oscMix", "50%", "50%"},       {"oscMix", "25", "25%"},         {"cutoff", "2.5k", "2.5k"},
+        {"cutoff", "440 Hz", "440 Hz"}, {"cutoff", "99k", "18.0k"},      {"gain", "-6.02 dB", "-6.02 dB"},
+        {"gain", "-12", "-12.00 dB"},   {"pan", "-50%", "-50%"},         {"osc2Pitch", "+7.0", "7.0"},
+        {"release", "250 ms", "250"},   {"lfo2Rate", "0.35 Hz", "0.35"}, {"unisonVoices", "4", "4"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " typed \"" + c.typed + "\"");
+        auto* p = PluginHost::parameter (*instance, c.id);
+        ASSERT_NE (p, nullptr);
+
+        setPlainThroughHost (*instance, c.id, p->getValueForText (c.typed));
+        EXPECT_EQ (p->getCurrentValueAsText(), c.shown);
+    }
+
+    // Text that reads as no value leaves each parameter where the cases above left it.
+    for (const char* id : {"cutoff", "gain", "pan", "release"})
+    {
+        SCOPED_TRACE (id);
+        auto* p = PluginHost::parameter (*instance, id);
+        const auto before = p->getCurrentValueAsText();
+        setPlainThroughHost (*instance, id, p->getValueForText ("bright"));
+        EXPECT_EQ (p->getCurrentValueAsText(), before);
+    }
+}
+
+TEST (HostInstance, ListsOneProgramNamedDefault)
+{
+    // What a validator reads: the program list of the controller's unit info (and the
+    // component's, which a host may read instead), with one program and its name.
+    DirectPlugin plugin;
+    ASSERT_TRUE (plugin.isReady());
+
+    using namespace Steinberg;
+
+    for (FUnknown* side :
+         {static_cast<FUnknown*> (&plugin.controller()), static_cast<FUnknown*> (&plugin.component())})
+    {
+        SCOPED_TRACE (side == &plugin.controller() ? "controller" : "component");
+        Vst::IUnitInfo* units = nullptr;
+        ASSERT_EQ (side->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), kResultOk);
+
+        ASSERT_EQ (units->getProgramListCount(), 1);
+        Vst::ProgramListInfo list{};
+        ASSERT_EQ (units->getProgramListInfo (0, list), kResultOk);
+        EXPECT_EQ (list.programCount, 1);
+
+        Vst::UnitInfo root{};
+        ASSERT_EQ (units->getUnitInfo (0, root), kResultOk);
+        EXPECT_EQ (root.programListId, list.id);
+
+        Vst::String128 name{};
+        ASSERT_EQ (units->getProgramName (list.id, 0, name), kResultOk);
+        EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (
+                       reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))),
+                   "Default");
+        units->release();
     }
 }
 

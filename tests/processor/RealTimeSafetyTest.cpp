@@ -1,99 +1,15 @@
 #include "VexlorAudioProcessor.h"
 
+#include "../common/HeapCallCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
-// Every allocation and release of this test program passes through here; while a thread has
-// counting switched on, each one is counted. processBlock must make none: a host's audio thread
-// cannot wait for the allocator. The C allocator is counted too, since JUCE's containers and
-// messages allocate through it, and the operators below reach it as well.
-namespace
-{
-thread_local bool counting = false;
-std::atomic<int> heapCalls{0};
-
-void* allocate (std::size_t size)
-{
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void release (void* p) noexcept
-{
-    std::free (p);
-}
-} // namespace
-
-extern "C"
-{
-    void* __libc_malloc (std::size_t size);
-    void* __libc_calloc (std::size_t count, std::size_t size);
-    void* __libc_realloc (void* p, std::size_t size);
-    void __libc_free (void* p);
-
-    void* malloc (std::size_t size) noexcept
-    {
-        if (counting)
-            ++heapCalls;
-
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size) noexcept
-    {
-        if (counting)
-            ++heapCalls;
-
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* p, std::size_t size) noexcept
-    {
-        if (counting)
-            ++heapCalls;
-
-        return __libc_realloc (p, size);
-    }
-
-    void free (void* p) noexcept
-    {
-        if (counting && p != nullptr)
-            ++heapCalls;
-
-        __libc_free (p);
-    }
-}
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void operator delete (void* p) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-
+// processBlock must make no heap call: a host's audio thread cannot wait for the allocator. This
+// program links HeapCallCounter, which sees every allocation and release the processor makes.
 namespace
 {
 struct Patch
@@ -111,16 +27,15 @@ void setPlain (VexlorAudioProcessor& processor, const char* id, float plain)
 
 // Processes blocks as a host's audio thread would, with the buffers prepared beforehand (as the
 // plug-in wrapper does), and returns how many heap calls the blocks made. The host's MIDI brings
-// notes, the mod wheel and system-exclusive messages; the on-screen keyboard has notes waiting.
+// notes, the mod wheel, all-notes-off and system-exclusive messages; the on-screen keyboard has
+// notes waiting.
 int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int blocks)
 {
     juce::AudioBuffer<float> buffer (channels, 512);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
     const auto sysEx = juce::MidiMessage::createSysExMessage ("a message longer than eight bytes", 32);
-
-    heapCalls = 0;
-    counting = true;
+    int heapCalls = 0;
 
     for (int block = 0; block < blocks; ++block)
     {
@@ -131,33 +46,35 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
             midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), block % 512);
         if (block % 5 == 4)
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((block - 4) * 7) % 60), 3);
-        if (block == blocks / 2)
-            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
         if (block % 4 == 1)
             midi.addEvent (sysEx, 100);
         if (block % 2 == 0)
             midi.addEvent (juce::MidiMessage::controllerEvent (2, 1, (block * 13) % 128), 200);
+        if (block == blocks / 2)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
 
-        // A click on the on-screen keyboard happens on the message thread: its own allocation is
-        // not the audio thread's.
+        // A click on the on-screen keyboard happens on the message thread, between two blocks: its
+        // own heap calls are not the audio thread's.
         if (block % 4 == 2)
         {
-            counting = false;
             processor.keyboardState.noteOn (1, 48 + block % 24, 0.7f);
             processor.keyboardState.noteOff (1, 48 + (block + 12) % 24, 0.0f);
-            counting = true;
         }
 
+        const HeapCallCounter counter;
         processor.processBlock (buffer, midi);
+        heapCalls += counter.allocations() + counter.releases();
     }
 
-    counting = false;
-    return heapCalls.load();
+    return heapCalls;
 }
 } // namespace
 
 TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
 {
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
     const Patch patches[] = {
         {"default", {}},
         {"every filter model swept by the filter envelope",
@@ -204,22 +121,123 @@ TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
     }
 }
 
+namespace
+{
+// Called through volatile pointers, and their results kept in one, so that the compiler can neither
+// pair an allocation with its release nor drop the two.
+void* (*volatile mallocCall) (std::size_t) = std::malloc;
+void* (*volatile callocCall) (std::size_t, std::size_t) = std::calloc;
+void* (*volatile reallocCall) (void*, std::size_t) = std::realloc;
+void* (*volatile alignedAllocCall) (std::size_t, std::size_t) = std::aligned_alloc;
+int (*volatile posixMemalignCall) (void**, std::size_t, std::size_t) = posix_memalign;
+void (*volatile freeCall) (void*) = std::free;
+void* (*volatile newCall) (std::size_t) = ::operator new;
+void (*volatile deleteCall) (void*) noexcept = ::operator delete;
+void* volatile kept = nullptr;
+} // namespace
+
 TEST (RealTimeSafety, TheCounterSeesAnAllocation)
 {
-    // Guards the test above against a counter that never counts.
-    heapCalls = 0;
-    counting = true;
-    auto* p = new int (3);
-    delete p;
-    counting = false;
-    EXPECT_EQ (heapCalls.load(), 2);
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
 
-    // And the C allocator, through which JUCE copies a long message.
-    heapCalls = 0;
-    counting = true;
+    // Guards the test above against a counter that misses a form of allocation.
+    struct Case
     {
-        const auto longMessage = juce::MidiMessage::createSysExMessage ("0123456789abcdef", 16);
+        const char* name;
+        void (*heapCalls)();
+        bool mallocFamily;
+    };
+
+    const Case cases[] = {
+        {"malloc and free", [] { freeCall (mallocCall (24)); }, true},
+        {"calloc and free", [] { freeCall (callocCall (3, 8)); }, true},
+        {"realloc and free", [] { freeCall (reallocCall (nullptr, 24)); }, true},
+        {"aligned_alloc and free", [] { freeCall (alignedAllocCall (64, 128)); }, true},
+        {"posix_memalign and free",
+         []
+         {
+             void* p = nullptr;
+             posixMemalignCall (&p, 64, 128);
+             freeCall (p);
+         },
+         true},
+        {"operator new and delete", [] { deleteCall (newCall (24)); }, false},
+        {"new and delete of an int",
+         []
+         {
+             {
+                 auto* p = new int (3);
+                 kept = p;
+                 delete p;
+             }
+         },
+         false},
+        {"new[] and delete[]",
+         []
+         {
+             {
+                 auto* p = new char[40];
+                 kept = p;
+                 delete[] p;
+             }
+         },
+         false},
+        {"nothrow new and delete",
+         []
+         {
+             {
+                 auto* p = new (std::nothrow) int (3);
+                 kept = p;
+                 delete p;
+             }
+         },
+         false},
+        {"aligned new and delete",
+         []
+         {
+             struct alignas (64) Wide
+             {
+                 float lanes[16];
+             };
+             auto* p = new Wide();
+             kept = p;
+             delete p;
+         },
+         false},
+        {"aligned new[] and delete[]",
+         []
+         {
+             struct alignas (64) Wide
+             {
+                 float lanes[16];
+             };
+             auto* p = new Wide[3];
+             kept = p;
+             delete[] p;
+         },
+         false},
+        {"a growing vector", [] { std::vector<int> (100).push_back (1); }, false},
+        {"a MIDI message longer than eight bytes",
+         [] { juce::MidiMessage::createSysExMessage ("0123456789abcdef", 16); }, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.mallocFamily && ! HeapCallCounter::seesMallocFamily())
+            continue;
+
+        int allocations = 0, releases = 0;
+        {
+            const HeapCallCounter counter;
+            c.heapCalls();
+            allocations = counter.allocations();
+            releases = counter.releases();
+        }
+
+        EXPECT_GE (allocations, 1);
+        EXPECT_EQ (allocations, releases);
     }
-    counting = false;
-    EXPECT_GE (heapCalls.load(), 2);
 }

@@ -65,8 +65,9 @@ TEST (VexlorAudioProcessor, AnswersWhatTheHostAsks)
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "Lead");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-    EXPECT_EQ (processor.getProgramName (7), "");
+    // The one program keeps its name whatever a host asks or renames.
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (7), "Default");
 }
 
 TEST (VexlorAudioProcessor, HasOneStereoInputAndOutputNamedForTheHost)
