@@ -148,6 +148,20 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
             counting = true;
         }
 
+        // More clicks than the keyboard's queue holds between two blocks: releases kept aside.
+        if (block == 10)
+        {
+            counting = false;
+
+            for (int click = 0; click < KeyboardStateBridge::screenQueueSize; ++click)
+            {
+                processor.keyboardState.noteOn (3, 40 + click % 50, 0.5f);
+                processor.keyboardState.noteOff (3, 40 + click % 50, 0.0f);
+            }
+
+            counting = true;
+        }
+
         processor.processBlock (buffer, midi);
     }
 
