@@ -102,6 +102,42 @@ TEST (VexlorAudioProcessorKeyboard, ProcessingNeverWaitsForTheKeyboardStatesLock
     EXPECT_EQ (heldVoices (*processor, 72), 1);
 }
 
+TEST (VexlorAudioProcessorKeyboard, BothWaysAgreeOnceBothThreadsHaveRunTogether)
+{
+    auto processor = preparedProcessor();
+    auto& state = processor->keyboardState;
+    std::atomic<bool> audioRunning{true};
+
+    std::thread audio (
+        [&]
+        {
+            for (int block = 0; block < 1000; ++block)
+                process (*processor, {{M::noteOn (1, 60 + block % 20, 0.8f), 0},
+                                      {M::noteOff (1, 60 + (block + 13) % 20), 50},
+                                      {M::noteOn (4, 60 + block % 7, 0.5f), 90}});
+
+            process (*processor,
+                     {{M::allNotesOff (1), 0}, {M::allNotesOff (4), 0}, {M::noteOn (1, 70, 0.8f), 10}});
+            audioRunning = false;
+        });
+
+    // Meanwhile on screen: clicks, and looks at the host's notes as the editor's timer takes them.
+    for (int click = 0; audioRunning || click < 100; ++click)
+    {
+        state.noteOn (2, 40 + click % 20, 0.7f);
+        state.noteOff (2, 40 + click % 20, 0.0f);
+        processor->showHostNotesOnKeyboard();
+    }
+
+    audio.join();
+    process (*processor);
+    processor->showHostNotesOnKeyboard();
+
+    EXPECT_EQ (keysDown (state), std::set<Key> ({{1, 70}}));
+    EXPECT_EQ (heldVoices (*processor), 1);
+    EXPECT_EQ (heldVoices (*processor, 70), 1);
+}
+
 TEST (VexlorAudioProcessorKeyboard, TheHostsNotesShowWhenTheMessageThreadLooksAndScreenNotesPlay)
 {
     // Releases, so that what the engine makes of such a note does not matter here.
