@@ -1,5 +1,9 @@
 #include "KeyboardStateBridge.h"
 
+// The audio thread's side must never fall back on a lock inside the atomics.
+static_assert (std::atomic<std::uint16_t>::is_always_lock_free &&
+               std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
 namespace
 {
 std::uint16_t channelBit (int channel) noexcept
