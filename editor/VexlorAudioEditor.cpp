@@ -210,6 +210,8 @@ VexlorAudioEditor::VexlorAudioEditor (VexlorAudioProcessor& p)
     for (auto* child : children)
         addAndMakeVisible (child);
 
+    // The keys the host holds right now, whatever it played while no editor was open.
+    processorRef.showHostNotesOnKeyboard();
     startTimerHz (30);
 }
 
@@ -218,4 +220,5 @@ VexlorAudioEditor::~VexlorAudioEditor() = default;
 void VexlorAudioEditor::timerCallback()
 {
     meter.setLevel (processorRef.outputLevel.load());
+    processorRef.showHostNotesOnKeyboard();
 }

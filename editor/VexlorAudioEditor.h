@@ -16,7 +16,7 @@
 #include <memory>
 
 /** Vexlor's own window: every parameter on a knob, choice box or toggle in nine titled sections, a level
-    meter fed by a 30 Hz timer and an on-screen keyboard that plays the instrument.
+    meter fed by a 30 Hz timer and an on-screen keyboard that plays the instrument and shows the host's notes.
 
     Member order carries the lifetimes: the palette outlives the look-and-feel and the meter that read it,
     the look-and-feel outlives every component that uses it, and the toggles' attachments, declared after
@@ -32,7 +32,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Shows the level the processor published last; nothing smooths or holds it. */
+    /** Shows the level the processor published last, nothing smoothing or holding it, and the keys the
+        host holds on the on-screen keyboard. */
     void timerCallback() override;
 
 private:

@@ -29,6 +29,10 @@ const juce::String VexlorAudioProcessor::getName() const
 void VexlorAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
+
+    // Keys clicked while the plug-in was not processing would otherwise all sound at once in its
+    // first block.
+    keyboardBridge.discardScreenNotes();
 }
 
 void VexlorAudioProcessor::releaseResources()
@@ -62,7 +66,7 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const float glideMs = engine.params.glideMs;
     engine.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * engine.sampleRate) : 0.0f;
 
-    collectEvents (midiMessages, numSamples);
+    collectEvents (midiMessages);
     midiMessages.clear(); // the plug-in sends no MIDI
 
     // Whatever arrived in the buffer, the input bus's audio included, is discarded.
@@ -101,20 +105,28 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     outputLevel.store (peak);
 }
 
-void VexlorAudioProcessor::collectEvents (const juce::MidiBuffer& hostEvents, int numSamples)
+void VexlorAudioProcessor::collectEvents (const juce::MidiBuffer& hostEvents)
 {
     blockEvents.clear();
 
     // Notes and controllers are at most three bytes. A longer message (system exclusive) is left
-    // where it is: reading it as a MidiMessage, as the keyboard state does with every event it is
-    // given, would copy it onto the heap only for it to be ignored.
+    // where it is: reading it as a MidiMessage would copy it onto the heap only for it to be ignored.
     for (const auto event : hostEvents)
+    {
         if (event.numBytes <= 3)
+        {
             blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
+            keyboardBridge.takeInHostEvent (event.getMessage()); // for the on-screen keyboard to show
+        }
+    }
 
-    // The keyboard state takes in the host's notes, so that the on-screen keyboard shows them, and
-    // adds the notes played on screen since the last block.
-    keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
+    // The notes played on screen since the last block sound from its start.
+    keyboardBridge.addScreenNotes (blockEvents);
+}
+
+void VexlorAudioProcessor::showHostNotesOnKeyboard()
+{
+    keyboardBridge.showHostNotes();
 }
 
 void VexlorAudioProcessor::applyEvent (const juce::MidiMessageMetadata& event)

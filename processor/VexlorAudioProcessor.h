@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyboardStateBridge.h"
 #include "ParameterSnapshot.h"
 #include "SynthEngine.h"
 
@@ -39,6 +40,10 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Message thread: shows on keyboardState the keys the host holds now. The editor calls it when it
+        opens and at every tick of its timer; the audio thread never touches the state's lock. */
+    void showHostNotesOnKeyboard();
+
     juce::AudioProcessorValueTreeState apvts;
     juce::MidiKeyboardState keyboardState;
     std::atomic<float> outputLevel{0.0f};
@@ -47,7 +52,7 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    void collectEvents (const juce::MidiBuffer& hostEvents, int numSamples);
+    void collectEvents (const juce::MidiBuffer& hostEvents);
     void applyEvent (const juce::MidiMessageMetadata& event);
 
     // The parameters' raw values, looked up once so that each block reads them without a lookup.
@@ -56,6 +61,10 @@ private:
     // The block's events: the host's short messages with the on-screen keyboard's notes merged in.
     // Its room is reserved once, so that filling it on the audio thread does not allocate.
     juce::MidiBuffer blockEvents;
+
+    // Carries the on-screen keyboard's notes to the audio thread and the host's notes back, without
+    // the keyboard state's lock. Declared after keyboardState, so that it stops listening first.
+    KeyboardStateBridge keyboardBridge{keyboardState};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlorAudioProcessor)
 };

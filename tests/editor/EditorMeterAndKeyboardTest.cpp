@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -96,6 +98,39 @@ protected:
         buffer.clear();
         processor.processBlock (buffer, midi);
         return midi;
+    }
+
+    void processHostEvents (std::initializer_list<juce::MidiMessage> events)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        for (const auto& e : events)
+            midi.addEvent (e, position += 10);
+
+        processor.processBlock (buffer, midi);
+    }
+
+    void tick() { dynamic_cast<juce::Timer&> (*editor).timerCallback(); }
+
+    // The white notes among notes 60 to 67 that the keyboard draws held, read from its pixels.
+    std::vector<int> whiteKeysDrawnDown()
+    {
+        auto& k = keyboard();
+        const auto image = k.createComponentSnapshot (k.getLocalBounds());
+        const auto down = k.findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId);
+        std::vector<int> notes;
+
+        for (const int note : {60, 62, 64, 65, 67})
+        {
+            // Below the black keys and above the octave's name on its C.
+            const int x = juce::roundToInt (k.getKeyStartPosition (note) + k.getKeyWidth() * 0.5f);
+            if (image.getPixelAt (x, k.getHeight() * 7 / 10) == down)
+                notes.push_back (note);
+        }
+
+        return notes;
     }
 };
 
@@ -257,6 +292,65 @@ TEST_F (EditorMeterAndKeyboard, AKeyClickedOnScreenPlaysInTheNextBlockAndItsRele
         processOneBlock (buffer);
 
     EXPECT_LT (processor.outputLevel.load(), held * 0.01f);
+    processor.releaseResources();
+}
+
+TEST_F (EditorMeterAndKeyboard, TheHostsNotesShowOnTheKeysAtTheNextTick)
+{
+    using M = juce::MidiMessage;
+    processor.prepareToPlay (44100.0, 256);
+    auto& k = keyboard();
+
+    const struct Step
+    {
+        const char* what;
+        int clickedKey; // held on screen before the host's events, or -1
+        std::initializer_list<M> host;
+        std::vector<int> shown;
+    } steps[] = {
+        {"note-ons on two channels", -1, {M::noteOn (1, 60, 0.8f), M::noteOn (5, 64, 0.8f)}, {60, 64}},
+        {"a note-off", -1, {M::noteOff (1, 60)}, {64}},
+        {"a note played and ended within one tick", -1, {M::noteOn (1, 65, 0.8f), M::noteOff (1, 65)}, {64}},
+        {"all notes off on the screen's channel, a key held there", 62, {M::allNotesOff (1)}, {64}},
+        {"all notes off on the other channel", -1, {M::allNotesOff (5)}, {}},
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+
+        if (step.clickedKey >= 0)
+            k.mouseDown (mouseAt (k, whiteKeyCentre (step.clickedKey)));
+
+        processHostEvents (step.host);
+        tick();
+        EXPECT_EQ (whiteKeysDrawnDown(), step.shown);
+    }
+
+    processor.releaseResources();
+}
+
+TEST_F (EditorMeterAndKeyboard, AnEditorOpenedLaterShowsTheKeysTheHostHoldsThen)
+{
+    using M = juce::MidiMessage;
+    processor.prepareToPlay (44100.0, 256);
+    processHostEvents ({M::noteOn (1, 60, 0.8f)});
+    tick();
+    ASSERT_EQ (whiteKeysDrawnDown(), std::vector<int> ({60}));
+
+    // Closed, while the host plays far more notes than any queue would hold, and holds another.
+    editor.reset();
+
+    for (int block = 0; block < 2000; ++block)
+        processHostEvents ({M::noteOn (1, 62, 0.8f), M::noteOff (1, 62)});
+
+    processHostEvents ({M::noteOff (1, 60), M::noteOn (1, 67, 0.8f)});
+
+    // Reopened: the keys are right before the first tick.
+    editor.reset (processor.createEditor());
+    editor->setVisible (true);
+    EXPECT_EQ (whiteKeysDrawnDown(), std::vector<int> ({67}));
+
     processor.releaseResources();
 }
 } // namespace

@@ -61,6 +61,16 @@ int heapCallsWhileProcessing (VexlorAudioProcessor& processor, int channels, int
             processor.keyboardState.noteOff (1, 48 + (block + 12) % 24, 0.0f);
         }
 
+        // More clicks than the keyboard's queue holds between two blocks: releases kept aside.
+        if (block == 10)
+        {
+            for (int click = 0; click < KeyboardStateBridge::screenQueueSize; ++click)
+            {
+                processor.keyboardState.noteOn (3, 40 + click % 50, 0.5f);
+                processor.keyboardState.noteOff (3, 40 + click % 50, 0.0f);
+            }
+        }
+
         const HeapCallCounter counter;
         processor.processBlock (buffer, midi);
         heapCalls += counter.allocations() + counter.releases();

@@ -379,7 +379,9 @@ TEST (VexlorAudioProcessorBlock, MergesTheKeyboardsNotesIntoTheBlock)
     EXPECT_EQ (sounding, 3);
     EXPECT_GT (processor->outputLevel.load(), 0.0f);
 
-    // The host's note is now known to the keyboard, and the keyboard's release ends its note.
+    // The host's note is now known to the keyboard, once the message thread has looked (as the
+    // editor's timer does), and the keyboard's release ends its note.
+    processor->showHostNotesOnKeyboard();
     EXPECT_TRUE (processor->keyboardState.isNoteOn (2, 67));
     processor->keyboardState.noteOff (1, 60, 0.0f);
     process (*processor);

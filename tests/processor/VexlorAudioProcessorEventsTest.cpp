@@ -214,6 +214,7 @@ TEST (VexlorAudioProcessorEvents, TheMidiBufferIsLeftEmpty)
         sounding += v.active && (v.note == 60 || v.note == 72) ? 1 : 0;
 
     EXPECT_EQ (sounding, 2);
+    processor->showHostNotesOnKeyboard(); // as the editor's timer does on the message thread
     EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 60));
 }
 } // namespace
