@@ -1,10 +1,20 @@
 #include "ParameterSnapshot.h"
 
+#include <cmath>
+
 namespace
 {
 float real (const std::atomic<float>* raw) noexcept
 {
     return raw->load();
+}
+
+// The pulse widths step in hundredths, and the parameter's snapping lands a step a rounding error
+// off it (0.49999997 for half a cycle): taken back to the nearest hundredth, the default square is
+// exactly the one the engine makes on its own.
+float hundredths (const std::atomic<float>* raw) noexcept
+{
+    return std::round (raw->load() * 100.0f) / 100.0f;
 }
 
 std::int32_t choice (const std::atomic<float>* raw) noexcept
@@ -91,8 +101,8 @@ void ParameterSnapshot::read (EngineParams& p) const noexcept
     p.osc2Type = choice (osc2Type);
     p.osc1Pitch = real (osc1Pitch);
     p.osc2Pitch = real (osc2Pitch);
-    p.osc1PW = real (osc1PW);
-    p.osc2PW = real (osc2PW);
+    p.osc1PW = hundredths (osc1PW);
+    p.osc2PW = hundredths (osc2PW);
     p.oscMix = real (oscMix);
     p.detuneCents = real (detuneCents);
     p.unisonVoices = real (unisonVoices);

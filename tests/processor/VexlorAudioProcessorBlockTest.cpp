@@ -477,3 +477,40 @@ TEST (VexlorAudioProcessorBlock, PrepareSilencesAndReleaseResourcesReleases)
     EXPECT_EQ (processor->engine.sampleRate, 96000.0f);
 }
 } // namespace
+
+// The controls that act on every sounding note must reach the engine at their defaults as the very
+// values the engine's own defaults hold, or the default sound would move by a rounding step.
+TEST (VexlorAudioProcessorBlock, ControlsReachTheEngineExactlyAtTheirDefaults)
+{
+    auto processor = preparedProcessor();
+    process (*processor);
+
+    const EngineParams expected;
+    const auto& p = processor->engine.params;
+
+    struct Case
+    {
+        const char* id;
+        float reached;
+        float expected;
+    };
+
+    const Case cases[] = {
+        {"osc1PW", p.osc1PW, expected.osc1PW},
+        {"osc2PW", p.osc2PW, expected.osc2PW},
+        {"filterDrive", p.filterDrive, expected.filterDrive},
+        {"pan", p.pan, expected.pan},
+        {"lfo1Amount", p.lfo1Amount, expected.lfo1Amount},
+        {"lfo2Amount", p.lfo2Amount, expected.lfo2Amount},
+        {"lfo1Target", static_cast<float> (p.lfo1Target), static_cast<float> (expected.lfo1Target)},
+        {"lfo2Target", static_cast<float> (p.lfo2Target), static_cast<float> (expected.lfo2Target)},
+        {"mod1Amt", p.mod[0].amt, expected.mod[0].amt},
+        {"mod2Amt", p.mod[1].amt, expected.mod[1].amt},
+        {"mod3Amt", p.mod[2].amt, expected.mod[2].amt},
+        {"mod4Amt", p.mod[3].amt, expected.mod[3].amt},
+        {"monoMode", p.monoMode ? 1.0f : 0.0f, expected.monoMode ? 1.0f : 0.0f},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.reached, c.expected) << c.id;
+}
