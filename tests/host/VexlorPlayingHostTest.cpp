@@ -288,7 +288,8 @@ TEST (HostPlaying, MonoKeySequencesEndInSilenceWhateverTheModeSwitches)
         press,
         release,
         monoOn,
-        monoOff
+        monoOff,
+        allNotesOff
     };
 
     struct Step
@@ -316,6 +317,15 @@ TEST (HostPlaying, MonoKeySequencesEndInSilenceWhateverTheModeSwitches)
           {release, 64}}},
         {"mono on with keys held",
          {{press, 60}, {press, 64}, {monoOn, 0}, {press, 67}, {release, 67}, {release, 64}, {release, 60}}},
+        {"all notes off with keys held, then the keys let go and played again",
+         {{monoOn, 0},
+          {press, 60},
+          {press, 62},
+          {allNotesOff, 0},
+          {release, 62},
+          {press, 64},
+          {release, 60},
+          {release, 64}}},
     };
 
     for (const auto& c : cases)
@@ -333,6 +343,8 @@ TEST (HostPlaying, MonoKeySequencesEndInSilenceWhateverTheModeSwitches)
                 session.play (single (juce::MidiMessage::noteOn (1, step.note, (juce::uint8) 100)));
             else if (step.kind == release)
                 session.play (single (juce::MidiMessage::noteOff (1, step.note)));
+            else if (step.kind == allNotesOff)
+                session.play (single (juce::MidiMessage::allNotesOff (1)));
             else if (step.kind == monoOn)
                 setThroughHost (*instance, "monoMode", 1.0f, "On");
             else
