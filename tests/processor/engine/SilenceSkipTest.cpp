@@ -90,6 +90,8 @@ public:
         return ! (skipping.params.chorus && channels == 2) || skipping.stereoChorus.isSilent();
     }
 
+    void useChannels (int numChannels) { channels = numChannels; }
+
     double sampleRate() const { return skipping.sampleRate; }
 
 private:
@@ -209,17 +211,30 @@ TEST (SilenceSkip, NotesAfterASilentStretchSoundAsAfterTheFullRender)
          },
          playLegato, nothing, playLegato},
         {"LFO routes, poly chord after", 44100.0, 2, 64, routeBothLfos, playChord, nothing, playChord},
-        {"ramps moving into the silence, chorus on", 48000.0, 2, 64, [] (EngineParams& p) { p.pan = -0.4f; },
+        // From a hair short of the far right, the pan's steps round past 1: the full render's left
+        // gain dips below 0 and its silence there is -0.
+        {"ramps moving into the silence, chorus on", 48000.0, 2, 64,
+         [] (EngineParams& p)
+         {
+             routeBothLfos (p);
+             p.pan = 0.999957f;
+         },
          playChord, moveEveryRamp, playChord},
         {"ramps moving into the silence, chorus off", 48000.0, 2, 50,
          [] (EngineParams& p)
          {
+             routeBothLfos (p);
              p.pan = -0.4f;
              p.chorus = false;
          },
          playChord, moveEveryRamp, playChord},
-        {"ramps moving into the silence, one channel", 88200.0, 1, 64, [] (EngineParams&) {}, playChord,
-         moveEveryRamp, playChord},
+        {"ramps moving into the silence, one channel, then two", 88200.0, 1, 64, routeBothLfos, playChord,
+         moveEveryRamp,
+         [] (SkipAndFull& pair)
+         {
+             pair.useChannels (2);
+             playChord (pair);
+         }},
         // The line keeps a tail while the chorus is off; switched on after the silence, it plays it.
         {"chorus switched off over a tail, on after", 48000.0, 2, 256, [] (EngineParams&) {},
          [] (SkipAndFull& pair)
