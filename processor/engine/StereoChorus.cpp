@@ -1,4 +1,5 @@
 #include "StereoChorus.h"
+#include "WrappedPhase.h"
 
 #include <cmath>
 
@@ -73,25 +74,8 @@ void StereoChorus::skipSilence (std::int32_t numSamples, float rate) noexcept
 
     // The increments processSample forms, from the same operands: the phases land bit for bit where
     // numSamples of its steps would have left them.
-    const float incrementL = (rate * twoPi) / sampleRate;
-    const float incrementR = (rate * twoPi * 1.3f) / sampleRate;
-    float l = phaseL;
-    float r = phaseR;
-
-    for (std::int32_t j = 0; j < numSamples; ++j)
-    {
-        l = l + incrementL;
-        r = r + incrementR;
-
-        if (l > twoPi)
-            l = l - twoPi;
-
-        if (r > twoPi)
-            r = r - twoPi;
-    }
-
-    phaseL = l;
-    phaseR = r;
+    phaseL = WrappedPhase::advance (phaseL, (rate * twoPi) / sampleRate, numSamples);
+    phaseR = WrappedPhase::advance (phaseR, (rate * twoPi * 1.3f) / sampleRate, numSamples);
 
     // Zeros written over zeros leave the line as it is; only the write position moves.
     const auto n = static_cast<std::int64_t> (buffer.size());
