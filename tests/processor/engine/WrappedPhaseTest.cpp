@@ -81,5 +81,7 @@ TEST (WrappedPhase, AdvancingLandsExactlyWhereSteppingDoes)
     // What the chorus never hands over still comes out as stepping would have it.
     for (const float increment : {0.0f, -0.001f, 2.0f, 7.0f, std::nanf ("")})
         expectSameAsStepping (1.0f, increment, {1, 256, 1000});
+
+    expectSameAsStepping (1.0e-36f, 3.0e-38f, {256, 5000});
 }
 } // namespace
