@@ -17,6 +17,19 @@ SilentSample balancedSilence (float pan) noexcept
     const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
     return {0.0f * leftGain, 0.0f * rightGain};
 }
+
+// One channel at a time, so that each loop is a plain vector fill or add.
+void writeToChannel (float* channel, std::int32_t from, std::int32_t to, float value) noexcept
+{
+    for (std::int32_t j = from; j < to; ++j)
+        channel[j] = value;
+}
+
+void addToChannel (float* channel, std::int32_t from, std::int32_t to, float value) noexcept
+{
+    for (std::int32_t j = from; j < to; ++j)
+        channel[j] = channel[j] + value;
+}
 } // namespace
 
 bool SynthEngine::isSilent (std::int32_t numChannels) const noexcept
@@ -51,9 +64,7 @@ void SynthEngine::renderSilence (float* const* outputs, std::int32_t numChannels
     if (! stereo)
     {
         // One channel takes the mono sum unbalanced: 0 added, which still turns a -0 there into +0.
-        for (std::int32_t j = 0; j < numSamples; ++j)
-            left[j] = left[j] + 0.0f;
-
+        addToChannel (left, 0, numSamples, 0.0f);
         panRamp.advance (numSamples);
     }
     else
@@ -68,20 +79,16 @@ void SynthEngine::renderSilence (float* const* outputs, std::int32_t numChannels
 
             if (throughChorus)
             {
-                for (; j < end; ++j)
-                {
-                    left[j] = silence.left;
-                    right[j] = silence.right;
-                }
+                writeToChannel (left, j, end, silence.left);
+                writeToChannel (right, j, end, silence.right);
             }
             else
             {
-                for (; j < end; ++j)
-                {
-                    left[j] = left[j] + silence.left;
-                    right[j] = right[j] + silence.right;
-                }
+                addToChannel (left, j, end, silence.left);
+                addToChannel (right, j, end, silence.right);
             }
+
+            j = end;
         }
     }
 
