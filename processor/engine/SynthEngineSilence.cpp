@@ -1,5 +1,7 @@
 #include "SynthEngine.h"
 
+#include <initializer_list>
+
 namespace
 {
 // One output sample of a silent render: what the balance makes of a mono sum or chorus output of 0.
