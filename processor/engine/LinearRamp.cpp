@@ -30,3 +30,9 @@ float LinearRamp::next() noexcept
 
     return value;
 }
+
+void LinearRamp::advance (std::int32_t numSamples) noexcept
+{
+    for (; numSamples > 0 && remaining > 0; --numSamples)
+        next();
+}

@@ -19,6 +19,10 @@ public:
     // The value for the next sample.
     float next() noexcept;
 
+    // Moves on as numSamples calls of next would, stopping early once the goal is reached.
+    void advance (std::int32_t numSamples) noexcept;
+
+    bool isMoving() const noexcept { return remaining > 0; }
     float current() const noexcept { return value; }
     float target() const noexcept { return goal; }
 

@@ -1,4 +1,5 @@
 #include "StereoChorus.h"
+#include "WrappedPhase.h"
 
 #include <cmath>
 
@@ -20,6 +21,8 @@ void StereoChorus::prepare (float newSampleRate)
 
     for (auto& sample : buffer)
         sample = 0.0f;
+
+    quietSamples = static_cast<std::int32_t> (n);
 }
 
 void StereoChorus::processSample (float x, float rate, float depth, float mix, float& left, float& right)
@@ -33,6 +36,7 @@ void StereoChorus::processSample (float x, float rate, float depth, float mix, f
 
     const auto n = static_cast<std::int32_t> (buffer.size());
     buffer[static_cast<std::size_t> (writeIndex)] = x;
+    quietSamples = x != 0.0f ? 0 : (quietSamples < n ? quietSamples + 1 : n);
 
     phaseL = phaseL + (rate * twoPi) / sampleRate;
     phaseR = phaseR + (rate * twoPi * 1.3f) / sampleRate;
@@ -55,6 +59,27 @@ void StereoChorus::processSample (float x, float rate, float depth, float mix, f
 
     writeIndex = (writeIndex + 1) % n;
     right = (wetR - x) * mix + x;
+}
+
+bool StereoChorus::isSilent() const noexcept
+{
+    return buffer.empty() || quietSamples >= static_cast<std::int32_t> (buffer.size());
+}
+
+void StereoChorus::skipSilence (std::int32_t numSamples, float rate) noexcept
+{
+    // An empty line passes its input through and moves nothing.
+    if (buffer.empty() || numSamples < 1)
+        return;
+
+    // The increments processSample forms, from the same operands: the phases land bit for bit where
+    // numSamples of its steps would have left them.
+    phaseL = WrappedPhase::advance (phaseL, (rate * twoPi) / sampleRate, numSamples);
+    phaseR = WrappedPhase::advance (phaseR, (rate * twoPi * 1.3f) / sampleRate, numSamples);
+
+    // Zeros written over zeros leave the line as it is; only the write position moves.
+    const auto n = static_cast<std::int64_t> (buffer.size());
+    writeIndex = static_cast<std::int32_t> ((static_cast<std::int64_t> (writeIndex) + numSamples) % n);
 }
 
 float StereoChorus::readInterpolated (float delay, std::int32_t n) const

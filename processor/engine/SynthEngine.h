@@ -39,6 +39,11 @@ public:
     static constexpr float controlRampSeconds = 0.01f;
     LinearRamp panRamp, driveRamp, pulseWidth1Ramp, pulseWidth2Ramp, lfo1AmountRamp, lfo2AmountRamp;
 
+    // Once no voice sounds and the chorus line has fallen silent, render skips the per-sample work and
+    // leaves exactly the output and state the full render would. Cleared only to hold the skip to
+    // the full render.
+    bool skipsSilence = true;
+
     // Sizes the voices' comb lines for the default rate, so that a comb voice sounds even in blocks a
     // host processes before its first prepare. Both LFOs swing fully (depth 1): their Amount
     // controls, and the matrix slots' amounts, scale them.
@@ -94,4 +99,6 @@ private:
     void releaseAllBut (std::int32_t slot) noexcept;
     void setControlTargets() noexcept;
     void renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept;
+    bool isSilent (std::int32_t numChannels) const noexcept;
+    void renderSilence (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples) noexcept;
 };

@@ -15,6 +15,12 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
 
     setControlTargets();
 
+    if (skipsSilence && isSilent (numChannels))
+    {
+        renderSilence (outputs, numChannels, numSamples);
+        return;
+    }
+
     const std::int32_t channels = numChannels < 2 ? numChannels : 2;
     const bool throughChorus = params.chorus && channels == 2;
     float* const left = outputs[0];

@@ -131,6 +131,50 @@ TEST (RealTimeSafety, ProcessingNeverTouchesTheHeap)
     }
 }
 
+// Once the last note and the chorus's tail have died away, blocks take the short way through the
+// engine; that way, and the first note after it, touch the heap no more than the long one.
+TEST (RealTimeSafety, SilentBlocksNeverTouchTheHeap)
+{
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
+    for (const int channels : {1, 2})
+    {
+        VexlorAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (channels, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
+        processor.processBlock (buffer, midi);
+        midi.clear();
+
+        for (int block = 0; block < 2000 && processor.engine.voices[0].active; ++block)
+            processor.processBlock (buffer, midi);
+
+        ASSERT_FALSE (processor.engine.voices[0].active);
+        int heapCalls = 0;
+
+        for (int block = 0; block < 100; ++block)
+        {
+            midi.clear();
+
+            if (block == 99)
+            {
+                EXPECT_TRUE (processor.engine.stereoChorus.isSilent()) << channels;
+                midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 10);
+            }
+
+            const HeapCallCounter counter;
+            processor.processBlock (buffer, midi);
+            heapCalls += counter.allocations() + counter.releases();
+        }
+
+        EXPECT_EQ (heapCalls, 0) << channels;
+    }
+}
+
 namespace
 {
 // Called through volatile pointers, and their results kept in one, so that the compiler can neither

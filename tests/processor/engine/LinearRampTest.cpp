@@ -68,3 +68,23 @@ TEST (LinearRamp, ANewTargetStartsFromWhereTheRampStands)
     EXPECT_NEAR (ramp.next(), reached - reached / 100.0f, 1e-6f);
     EXPECT_EQ (ramp.target(), 0.0f);
 }
+
+TEST (LinearRamp, AdvancingLandsWhereAsManyStepsWould)
+{
+    for (const int skipped : {0, 1, 200, 479, 480, 481, 100000})
+    {
+        LinearRamp stepped;
+        stepped.reset (0.999957f);
+        stepped.setTarget (-0.3f, 480);
+        LinearRamp advanced = stepped;
+
+        for (int j = 0; j < skipped; ++j)
+            stepped.next();
+
+        advanced.advance (skipped);
+        EXPECT_EQ (advanced.isMoving(), stepped.isMoving()) << skipped;
+
+        for (int j = 0; j < 500; ++j)
+            ASSERT_EQ (advanced.next(), stepped.next()) << skipped << " skipped, sample " << j;
+    }
+}

@@ -194,6 +194,77 @@ TEST (StereoChorusProcess, OutputStaysWithinTheInputAtEverySetting)
     }
 }
 
+// Silent means the line holds only zeros: from prepare on, and again once a whole line's length of
+// zeros has followed the last sample that was not.
+TEST (StereoChorusSilence, TheLineIsSilentOnceALineOfZerosFollowsTheLastSound)
+{
+    StereoChorus chorus;
+    EXPECT_TRUE (chorus.isSilent()) << "an empty line passes its input through";
+    chorus.prepare (48000.0f);
+    EXPECT_TRUE (chorus.isSilent());
+    float left = 0.0f;
+    float right = 0.0f;
+
+    for (const float sound : {0.25f, -1.0e-30f, std::nanf ("")})
+    {
+        chorus.processSample (sound, 1.0f, 0.005f, 0.5f, left, right);
+        chorus.processSample (0.0f, 1.0f, 0.005f, 0.5f, left, right);
+        chorus.processSample (-0.0f, 1.0f, 0.005f, 0.5f, left, right);
+
+        for (std::size_t j = 2; j < chorus.buffer.size(); ++j)
+        {
+            ASSERT_FALSE (chorus.isSilent()) << sound << ", " << j << " zeros after it";
+            chorus.processSample (0.0f, 1.0f, 0.005f, 0.5f, left, right);
+        }
+
+        EXPECT_TRUE (chorus.isSilent()) << sound;
+
+        for (float sample : chorus.buffer)
+            ASSERT_EQ (sample, 0.0f);
+    }
+
+    chorus.processSample (0.5f, 1.0f, 0.005f, 0.5f, left, right);
+    chorus.prepare (48000.0f);
+    EXPECT_TRUE (chorus.isSilent()) << "prepare silences the line";
+}
+
+// Skipping a silent stretch leaves the chorus bit for bit where as many zero samples would, over
+// many turns of both phases and many passes of the write position.
+TEST (StereoChorusSilence, SkippingMovesOnLikeProcessingZeros)
+{
+    const struct
+    {
+        float sampleRate, rate;
+        std::int32_t samples;
+    } cases[] = {{22050.0f, 5.0f, 1},
+                 {44100.0f, 0.35f, 1767},
+                 {48000.0f, 5.0f, 100000},
+                 {192000.0f, 0.05f, 7685},
+                 {96000.0f, 3.3f, 1000000}};
+
+    for (const auto& c : cases)
+    {
+        StereoChorus processed;
+        processed.prepare (c.sampleRate);
+        processed.phaseL = 6.2f;
+        processed.phaseR = 1.0f;
+        processed.writeIndex = 1000;
+        StereoChorus skipped = processed;
+        float left = 0.0f;
+        float right = 0.0f;
+
+        for (std::int32_t j = 0; j < c.samples; ++j)
+            processed.processSample (0.0f, c.rate, 0.01f, 1.0f, left, right);
+
+        skipped.skipSilence (c.samples, c.rate);
+        EXPECT_EQ (skipped.phaseL, processed.phaseL) << c.sampleRate;
+        EXPECT_EQ (skipped.phaseR, processed.phaseR) << c.sampleRate;
+        EXPECT_EQ (skipped.writeIndex, processed.writeIndex) << c.sampleRate;
+        EXPECT_EQ (skipped.buffer, processed.buffer) << c.sampleRate;
+        EXPECT_TRUE (skipped.isSilent()) << c.sampleRate;
+    }
+}
+
 TEST (StereoChorusRead, InterpolatesBetweenNeighbouringSamples)
 {
     StereoChorus chorus = chorusWithRamp (44100.0f);
