@@ -1,5 +1,6 @@
 #include "VexlorAudioProcessor.h"
 
+#include "SavedState.h"
 #include "VexlorAudioEditor.h"
 
 VexlorAudioProcessor::VexlorAudioProcessor()
@@ -128,8 +129,10 @@ void VexlorAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
+    // Only a tree of this plug-in is taken, and only what it holds for the parameters: a hand-edited
+    // or damaged one restores what it can and leaves every parameter at a value it can take.
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        apvts.replaceState (SavedState::restorableTree (*xml, getParameters()));
 }
 
 bool VexlorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
