@@ -127,7 +127,7 @@ void VexlorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexlorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = SavedState::readXml (data, sizeInBytes);
 
     // Only a tree of this plug-in is taken, and only what it holds for the parameters: a hand-edited
     // or damaged one restores what it can and leaves every parameter at a value it can take.

@@ -29,7 +29,7 @@ juce::MemoryBlock stateOf (const std::vector<Entry>& entries)
         auto* child = root.createNewChildElement (entry.element);
 
         if (entry.id != nullptr)
-            child->setAttribute ("id", entry.id);
+            child->setAttribute ("id", juce::String::fromUTF8 (entry.id));
         if (entry.value != nullptr)
             child->setAttribute ("value", entry.value);
     }
@@ -219,9 +219,28 @@ TEST (StateRestore, InvalidBlocksLeaveTheSavedStateByteForByte)
     juce::MemoryBlock plainXmlText;
     plainXmlText.append ("<PARAMETERS/>", 13);
 
-    for (const auto* block : {&wrongRoot, &notXml, &plainXmlText})
+    // A character whose lead byte announces more bytes than the text holds: the framework's XML
+    // reader would step past the end of its buffer (AddressSanitizer reports it) instead of failing.
+    juce::MemoryBlock cutShortCharacter;
+    {
+        const char text[] = "<PARAMETERS><PARAM id=\"cutoff\" value=\"500\xf7";
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) sizeof (text) - 1);
+        cutShortCharacter.append ("VC2!", 4);
+        cutShortCharacter.append (&length, 4);
+        cutShortCharacter.append (text, sizeof (text) - 1);
+    }
+
+    for (const auto* block : {&wrongRoot, &notXml, &plainXmlText, &cutShortCharacter})
     {
         restore (processor, *block);
         EXPECT_EQ (save (processor), before);
     }
+}
+
+TEST (StateRestore, TextBeyondAsciiStillRestores)
+{
+    VexlorAudioProcessor processor;
+    restore (processor,
+             stateOf ({{"PARAM", "gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac", "1"}, {"PARAM", "cutoff", "640"}}));
+    EXPECT_FLOAT_EQ (plain (processor, "cutoff"), 640.0f);
 }
