@@ -54,24 +54,6 @@ float restoredValue (const juce::XmlElement& root, const juce::RangedAudioParame
 
 namespace SavedState
 {
-std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
-{
-    // The block's layout as copyXmlToBinary writes it: a magic number, the text's length, the text.
-    constexpr int headerSize = 8;
-
-    if (data == nullptr || sizeInBytes <= headerSize)
-        return nullptr;
-
-    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto* text = static_cast<const char*> (data) + headerSize;
-
-    if (textLength > 0 &&
-        ! juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - headerSize, textLength)))
-        return nullptr;
-
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-}
-
 juce::ValueTree restorableTree (const juce::XmlElement& root,
                                 const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {

@@ -7,12 +7,6 @@
 // the parameter's ID in "id" and its plain value in "value".
 namespace SavedState
 {
-// The XML of a state block written by juce::AudioProcessor::copyXmlToBinary; null when the block is
-// not one, or when its text is not well-formed UTF-8 (the framework's XML reader steps over the
-// bytes that a multi-byte character announces without looking at them, so a character cut short
-// walks it past the end of its buffer; no block that the framework wrote holds one).
-std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
-
 // A tree of the root's type holding exactly one entry per parameter, in the parameters' order, each
 // with a value the parameter can take: the last readable value the root gives for that ID, clamped
 // to the parameter's range and put on its steps; the parameter's default when it gives none.

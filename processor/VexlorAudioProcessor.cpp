@@ -1,6 +1,7 @@
 #include "VexlorAudioProcessor.h"
 
 #include "SavedState.h"
+#include "SavedStateXml.h"
 #include "VexlorAudioEditor.h"
 
 VexlorAudioProcessor::VexlorAudioProcessor()
@@ -127,7 +128,7 @@ void VexlorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexlorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = SavedState::readXml (data, sizeInBytes);
+    const auto xml = SavedStateXml::read (data, sizeInBytes);
 
     // Only a tree of this plug-in is taken, and only what it holds for the parameters: a hand-edited
     // or damaged one restores what it can and leaves every parameter at a value it can take.

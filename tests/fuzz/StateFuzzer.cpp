@@ -1,4 +1,5 @@
 #include "SavedState.h"
+#include "SavedStateXml.h"
 #include "VexlorAudioProcessor.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ void restore (VexlorAudioProcessor& processor, const juce::MemoryBlock& block)
 // guarded reader decides what is a block at all, the tree's root what is a tree of this plug-in.
 bool holdsParameterTree (const uint8_t* data, size_t size)
 {
-    const auto xml = SavedState::readXml (data, (int) size);
+    const auto xml = SavedStateXml::read (data, (int) size);
     return xml != nullptr && xml->hasTagName ("PARAMETERS");
 }
 

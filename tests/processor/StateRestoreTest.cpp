@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 // States that parse as this plug-in's parameter tree but were not written by this build: hand-edited
@@ -36,6 +37,17 @@ juce::MemoryBlock stateOf (const std::vector<Entry>& entries)
 
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (root, block);
+    return block;
+}
+
+// The framework's binary XML block around any text, well-formed or not.
+juce::MemoryBlock blockOfText (const std::string& text)
+{
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    block.append (&length, 4);
+    block.append (text.data(), text.size());
     return block;
 }
 
@@ -213,34 +225,53 @@ TEST (StateRestore, InvalidBlocksLeaveTheSavedStateByteForByte)
     juce::MemoryBlock wrongRoot;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PARAMETERZ"), wrongRoot);
 
-    juce::MemoryBlock notXml;
-    notXml.append ("VC2!\x08\x00\x00\x00<<<<>>>>", 16);
-
     juce::MemoryBlock plainXmlText;
     plainXmlText.append ("<PARAMETERS/>", 13);
 
-    // A character whose lead byte announces more bytes than the text holds: the framework's XML
-    // reader would step past the end of its buffer (AddressSanitizer reports it) instead of failing.
-    juce::MemoryBlock cutShortCharacter;
-    {
-        const char text[] = "<PARAMETERS><PARAM id=\"cutoff\" value=\"500\xf7";
-        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) sizeof (text) - 1);
-        cutShortCharacter.append ("VC2!", 4);
-        cutShortCharacter.append (&length, 4);
-        cutShortCharacter.append (text, sizeof (text) - 1);
-    }
+    std::string deeplyNested = "<PARAMETERS><PARAM id=\"cutoff\" value=\"500\">";
+    for (int level = 0; level < 300000; ++level)
+        deeplyNested += "<x>";
 
-    for (const auto* block : {&wrongRoot, &notXml, &plainXmlText, &cutShortCharacter})
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        {"a foreign root", wrongRoot},
+        {"XML text without the block's header", plainXmlText},
+        {"no XML at all", blockOfText ("<<<<>>>>")},
+        // The framework's XML reader, given these, would step past the end of its buffer
+        // (AddressSanitizer reports it), loop for ever, or overflow the stack, instead of failing.
+        {"a character cut short", blockOfText ("<PARAMETERS><PARAM id=\"cutoff\" value=\"500\xf7")},
+        {"an instruction inside the tree followed by text", blockOfText ("<PARAMETERS><?x?>a</PARAMETERS>")},
+        {"elements nested 300000 deep", blockOfText (deeplyNested)},
+        {"a document type declaring entities",
+         blockOfText ("<!DOCTYPE PARAMETERS [<!ENTITY c \"cutoff\">]><PARAMETERS><PARAM id=\"&c;\" "
+                      "value=\"500\"/></PARAMETERS>")},
+    };
+
+    for (const auto& [name, block] : cases)
     {
-        restore (processor, *block);
+        SCOPED_TRACE (name);
+        restore (processor, block);
         EXPECT_EQ (save (processor), before);
     }
 }
 
-TEST (StateRestore, TextBeyondAsciiStillRestores)
+TEST (StateRestore, ReadableTreesRestoreWhateverElseTheirTextHolds)
 {
-    VexlorAudioProcessor processor;
-    restore (processor,
-             stateOf ({{"PARAM", "gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac", "1"}, {"PARAM", "cutoff", "640"}}));
-    EXPECT_FLOAT_EQ (plain (processor, "cutoff"), 640.0f);
+    const std::pair<const char*, std::string> cases[] = {
+        {"IDs beyond ASCII", "<PARAMETERS><PARAM id=\"gr\xc3\xb6\xc3\x9f"
+                             "e \xe2\x82\xac\" value=\"1\"/>"
+                             "<PARAM id=\"cutoff\" value=\"640\"/></PARAMETERS>"},
+        {"escaped characters and elements nested in entries",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS note=\"&lt;&amp;&gt;&quot;\">"
+         "<PARAM id=\"cutoff\" value=\" 640 \"><x><y a=\"/>\"/></x></PARAM>\n</PARAMETERS>"},
+        {"single quotes and an attribute holding markup",
+         "<PARAMETERS><PARAM value='640' id='cutoff' x='<?x?><!--'/></PARAMETERS>"},
+    };
+
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        VexlorAudioProcessor processor;
+        restore (processor, blockOfText (text));
+        EXPECT_FLOAT_EQ (plain (processor, "cutoff"), 640.0f);
+    }
 }
