@@ -4,70 +4,235 @@
 
 namespace
 {
-// The declaration at the start, "<?xml ... ?>", which the reader skips on its own.
-std::string_view withoutDeclaration (std::string_view text)
+// A strict reader of the writer's kind of XML that only says yes or no. It follows nesting with a
+// counter instead of recursion, so no text can exhaust its stack.
+class WritersKindCheck
 {
-    if (text.substr (0, 5) == "<?xml")
-        if (const auto end = text.find ("?>"); end != std::string_view::npos)
-            return text.substr (end + 2);
+public:
+    explicit WritersKindCheck (std::string_view textToCheck) : text (textToCheck) {}
 
-    return text;
-}
-
-// Follows the text's tags as the reader does, far enough to see what it must not be given. Quoted
-// attribute values are skipped whole; a stray quote that the reader would stop at only makes this
-// scan look further than the reader goes.
-bool holdsOnlyWhatTheWriterWrites (std::string_view text)
-{
-    int depth = 0;
-    size_t i = 0;
-
-    while ((i = text.find ('<', i)) != std::string_view::npos)
+    bool document()
     {
-        const char kind = i + 1 < text.size() ? text[i + 1] : '\0';
-
-        if (kind == '?' || kind == '!')
-            return false;
-
-        const bool closing = kind == '/';
-
-        if (! closing && ++depth > SavedStateXml::maximumDepth)
-            return false;
-
-        char quote = 0;
-        char previous = 0;
-
-        for (++i; i < text.size(); ++i)
+        if (startsWith ("<?xml"))
         {
-            const char c = text[i];
+            const auto end = text.find ("?>");
 
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                break;
-            }
+            if (end == std::string_view::npos || text.substr (1, end).find ('<') != std::string_view::npos)
+                return false;
 
-            previous = c;
+            position = end + 2;
         }
 
-        if (closing || previous == '/')
-            --depth;
+        skipWhitespace();
+
+        if (! elements())
+            return false;
+
+        skipWhitespace();
+        return position == text.size();
     }
 
-    return true;
-}
+private:
+    // The root element and everything in it.
+    bool elements()
+    {
+        int depth = 0;
+
+        for (;;)
+        {
+            bool empty = false;
+
+            if (! consume ('<') || ! name() || ! attributes (empty))
+                return false;
+
+            if (! empty && ++depth > SavedStateXml::maximumDepth)
+                return false;
+
+            // Text and end tags, up to the next start tag or the root's end.
+            for (;;)
+            {
+                if (depth == 0)
+                    return true;
+
+                if (! characters())
+                    return false;
+
+                if (! startsWith ("</"))
+                    break;
+
+                position += 2;
+                if (! name())
+                    return false;
+
+                skipWhitespace();
+                if (! consume ('>'))
+                    return false;
+
+                --depth;
+            }
+        }
+    }
+
+    bool attributes (bool& empty)
+    {
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (startsWith ("/>"))
+            {
+                position += 2;
+                empty = true;
+                return true;
+            }
+
+            if (consume ('>'))
+                return true;
+
+            if (! name())
+                return false;
+
+            skipWhitespace();
+            if (! consume ('='))
+                return false;
+
+            skipWhitespace();
+            if (! quoted())
+                return false;
+        }
+    }
+
+    bool quoted()
+    {
+        const char quote = peek();
+
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        for (++position; position < text.size(); ++position)
+        {
+            const char c = text[position];
+
+            if (c == quote)
+            {
+                ++position;
+                return true;
+            }
+
+            if (c == '<' || (c == '&' && ! entity()))
+                return false;
+        }
+
+        return false;
+    }
+
+    // Text content up to the next '<'; the text's end inside an element is no document.
+    bool characters()
+    {
+        for (; position < text.size(); ++position)
+        {
+            const char c = text[position];
+
+            if (c == '<')
+                return true;
+
+            if (c == '&' && ! entity())
+                return false;
+        }
+
+        return false;
+    }
+
+    // At '&': leaves the position on the entity's ';'.
+    bool entity()
+    {
+        for (const std::string_view named : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+        {
+            if (startsWith (named))
+            {
+                position += named.size() - 1;
+                return true;
+            }
+        }
+
+        const bool hex = startsWith ("&#x");
+
+        if (! hex && ! startsWith ("&#"))
+            return false;
+
+        position += hex ? 3 : 2;
+        const int base = hex ? 16 : 10;
+        long code = 0;
+        int digits = 0;
+
+        for (; position < text.size() && text[position] != ';'; ++position, ++digits)
+        {
+            const int digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[position]);
+
+            if (digit < 0 || digit >= base || digits >= 8)
+                return false;
+
+            code = code * base + digit;
+        }
+
+        return position < text.size() && digits > 0 && code <= 0x10ffff;
+    }
+
+    bool name()
+    {
+        const auto start = position;
+
+        while (position < text.size() && isNameCharacter (text[position]))
+            ++position;
+
+        return position > start;
+    }
+
+    static bool isNameCharacter (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == ':' || c == '.' || c == '-';
+    }
+
+    void skipWhitespace()
+    {
+        while (position < text.size() && (text[position] == ' ' || text[position] == '\t' ||
+                                          text[position] == '\n' || text[position] == '\r'))
+            ++position;
+    }
+
+    bool consume (char c)
+    {
+        if (peek() != c)
+            return false;
+
+        ++position;
+        return true;
+    }
+
+    char peek() const { return position < text.size() ? text[position] : '\0'; }
+    bool startsWith (std::string_view prefix) const
+    {
+        return text.substr (position, prefix.size()) == prefix;
+    }
+
+    std::string_view text;
+    size_t position = 0;
+};
 } // namespace
 
 namespace SavedStateXml
 {
+bool isWritersKind (const char* text, int length)
+{
+    if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
+        return false;
+
+    // The reader's text ends at the first zero byte, whatever the declared length.
+    std::string_view view (text, (size_t) length);
+    return WritersKindCheck (view.substr (0, view.find ('\0'))).document();
+}
+
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
 {
     constexpr int headerSize = 8;
@@ -77,18 +242,9 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
 
     const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const auto* text = static_cast<const char*> (data) + headerSize;
-    const int length = juce::jmin (sizeInBytes - headerSize, declaredLength);
 
-    if (length > 0)
-    {
-        // The reader's text ends at the first zero byte, whatever the declared length.
-        std::string_view view (text, (size_t) length);
-        view = view.substr (0, view.find ('\0'));
-
-        if (! juce::CharPointer_UTF8::isValidString (text, length) ||
-            ! holdsOnlyWhatTheWriterWrites (withoutDeclaration (view)))
-            return nullptr;
-    }
+    if (! isWritersKind (text, juce::jmin (sizeInBytes - headerSize, declaredLength)))
+        return nullptr;
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }

@@ -85,12 +85,17 @@ struct Fixture
         baseline = save (processor);
         restore (processor, baseline);
         baseline = save (processor);
+        baselineTree = processor.apvts.copyState();
+        baselineValues = plainValues (processor);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     VexlorAudioProcessor processor;
     VexlorAudioProcessor second;
     juce::MemoryBlock baseline;
+    juce::ValueTree baselineTree;
+    std::vector<float> baselineValues;
+    bool changed = false; // the last input was taken: the baseline must be restored first
 };
 
 Fixture& fixture()
@@ -107,21 +112,26 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     auto& f = fixture();
-    restore (f.processor, f.baseline);
 
+    if (f.changed)
+        restore (f.processor, f.baseline);
+
+    f.changed = false;
     f.processor.setStateInformation (data, (int) size);
     checkEveryParameterInRange (f.processor);
-    const auto after = save (f.processor);
 
     if (! holdsParameterTree (data, size))
     {
-        if (after != f.baseline)
+        // What a save would write: the tree, and the parameters' values not yet written into it.
+        if (plainValues (f.processor) != f.baselineValues ||
+            ! f.processor.apvts.state.isEquivalentTo (f.baselineTree))
             fail ("a block that holds no parameter tree changed the state");
 
         return 0;
     }
 
-    restore (f.second, after);
+    f.changed = true;
+    restore (f.second, save (f.processor));
     checkEveryParameterInRange (f.second);
 
     if (plainValues (f.second) != plainValues (f.processor))

@@ -1,3 +1,4 @@
+#include "SavedStateXml.h"
 #include "VexlorAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,7 @@ TEST (StateRestore, InvalidBlocksLeaveTheSavedStateByteForByte)
         {"a character cut short", blockOfText ("<PARAMETERS><PARAM id=\"cutoff\" value=\"500\xf7")},
         {"an instruction inside the tree followed by text", blockOfText ("<PARAMETERS><?x?>a</PARAMETERS>")},
         {"elements nested 300000 deep", blockOfText (deeplyNested)},
+        {"an unfinished numeric entity", blockOfText ("<PARAMETERS><PARAM id=\"cutoff\" value=\"5&#x")},
         {"a document type declaring entities",
          blockOfText ("<!DOCTYPE PARAMETERS [<!ENTITY c \"cutoff\">]><PARAMETERS><PARAM id=\"&c;\" "
                       "value=\"500\"/></PARAMETERS>")},
@@ -263,8 +265,8 @@ TEST (StateRestore, ReadableTreesRestoreWhateverElseTheirTextHolds)
         {"escaped characters and elements nested in entries",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS note=\"&lt;&amp;&gt;&quot;\">"
          "<PARAM id=\"cutoff\" value=\" 640 \"><x><y a=\"/>\"/></x></PARAM>\n</PARAMETERS>"},
-        {"single quotes and an attribute holding markup",
-         "<PARAMETERS><PARAM value='640' id='cutoff' x='<?x?><!--'/></PARAMETERS>"},
+        {"single quotes and numeric entities",
+         "<PARAMETERS><PARAM value='6&#52;0' id='cutoff' x='&#x1F3B9;&#9;'/></PARAMETERS>"},
     };
 
     for (const auto& [name, text] : cases)
@@ -273,5 +275,47 @@ TEST (StateRestore, ReadableTreesRestoreWhateverElseTheirTextHolds)
         VexlorAudioProcessor processor;
         restore (processor, blockOfText (text));
         EXPECT_FLOAT_EQ (plain (processor, "cutoff"), 640.0f);
+    }
+}
+
+TEST (StateRestore, EverythingTheFrameworksWriterWritesPassesTheCheck)
+{
+    // Values of every awkward kind: markup characters, quotes, control characters, line ends and
+    // characters of one to four bytes, in random trees of random shapes.
+    const juce::juce_wchar awkward[] = {'<', '>', '&', '"',  '\'',   '\n',    '\r', '\t',
+                                        1,   31,  127, 0xe9, 0x20ac, 0x1f3b9, 'a',  ' '};
+    juce::Random random (20240611);
+
+    auto randomText = [&]
+    {
+        juce::String text;
+        for (int i = random.nextInt (12); --i >= 0;)
+            text += awkward[random.nextInt ((int) std::size (awkward))];
+        return text;
+    };
+
+    for (int tree = 0; tree < 200; ++tree)
+    {
+        juce::XmlElement root ("PARAMETERS");
+        std::vector<juce::XmlElement*> elements{&root};
+
+        for (int i = random.nextInt (20); --i >= 0;)
+        {
+            auto* child =
+                elements[(size_t) random.nextInt ((int) elements.size())]->createNewChildElement ("PARAM");
+            child->setAttribute ("id", randomText());
+            child->setAttribute ("value", randomText());
+            elements.push_back (child);
+        }
+
+        // Text last in its element: in its single-line format the framework's writer cannot write an
+        // element that follows text (it writes a null line end).
+        for (int i = random.nextInt (4); --i >= 0;)
+            elements[(size_t) random.nextInt ((int) elements.size())]->addTextElement (randomText());
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (root, block);
+        SCOPED_TRACE (root.toString());
+        EXPECT_NE (SavedStateXml::read (block.getData(), (int) block.getSize()), nullptr);
     }
 }
