@@ -1,4 +1,5 @@
 #include "ModulationMatrix.h"
+#include "OutputCeiling.h"
 #include "SynthEngine.h"
 
 #include <cmath>
@@ -28,6 +29,7 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
             if (voice.active)
                 renderVoice (voice, l1, l2, s);
 
+        s = OutputCeiling::apply (s);
         float magnitude;
 
         if (throughChorus)
