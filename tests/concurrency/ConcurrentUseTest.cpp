@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -120,7 +121,10 @@ TEST (ConcurrentUse, AudioAutomationStateAndEditorEachOnTheirOwnThread)
             p->beginChangeGesture();
             p->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
             p->endChangeGesture();
-            std::this_thread::yield();
+
+            // About as often as a host sends automation; flat out, the editor would spend all its
+            // time repainting.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         });
 
     Worker state (
@@ -130,6 +134,7 @@ TEST (ConcurrentUse, AudioAutomationStateAndEditorEachOnTheirOwnThread)
             EXPECT_GT (saved.getSize(), 8u);
             const auto& patch = patches[(size_t) (round++ % 2)];
             processor.setStateInformation (patch.getData(), (int) patch.getSize());
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
         });
 
     // The message thread: the editor opens, runs a while with keys played on its keyboard, closes.
