@@ -22,16 +22,6 @@ namespace
 {
 using namespace Steinberg;
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                return false;
-
-    return true;
-}
-
 // Plays blocks through a hosted instance and keeps both channels of every sample.
 struct Player
 {
@@ -47,11 +37,13 @@ struct Player
         juce::AudioBuffer<float> buffer (2, samples < 0 ? blockSize : samples);
         buffer.clear();
         instance.processBlock (buffer, midi);
-        finite = finite && allFinite (buffer);
-        left.insert (left.end(), buffer.getReadPointer (0),
-                     buffer.getReadPointer (0) + buffer.getNumSamples());
-        right.insert (right.end(), buffer.getReadPointer (1),
-                      buffer.getReadPointer (1) + buffer.getNumSamples());
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            left.push_back (buffer.getSample (0, i));
+            right.push_back (buffer.getSample (1, i));
+            finite = finite && std::isfinite (left.back()) && std::isfinite (right.back());
+        }
     }
 };
 
