@@ -6,11 +6,11 @@
 // a magic number, the text's length, the text), read safely whoever wrote it.
 //
 // The framework's XML reader is lenient, and unsafe on text that its writer never writes: a
-// multi-byte character cut short or an unfinished "&#x" walks it past the end of its buffer, a
-// processing instruction inside an element followed by text sends it round the same characters for
-// ever, every level of nesting costs it a level of recursion (enough of them overflow the stack),
-// and a document type may declare entities for it to expand. So the text is checked first against
-// what the writer writes, and only then handed to the reader.
+// multi-byte character cut short walks it past the end of its buffer, a processing instruction
+// inside an element followed by text sends it round the same characters for ever, every level of
+// nesting costs it a level of recursion (enough of them overflow the stack), and a document type may
+// declare entities for it to expand. So the text is checked first against what the writer writes,
+// and only then handed to the reader.
 namespace SavedStateXml
 {
 // A parameter tree nests two levels deep; the rest is room for what a later version may add.

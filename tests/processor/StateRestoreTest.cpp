@@ -242,6 +242,7 @@ TEST (StateRestore, InvalidBlocksLeaveTheSavedStateByteForByte)
         {"a character cut short", blockOfText ("<PARAMETERS><PARAM id=\"cutoff\" value=\"500\xf7")},
         {"an instruction inside the tree followed by text", blockOfText ("<PARAMETERS><?x?>a</PARAMETERS>")},
         {"elements nested 300000 deep", blockOfText (deeplyNested)},
+        // Nothing the writer writes either.
         {"an unfinished numeric entity", blockOfText ("<PARAMETERS><PARAM id=\"cutoff\" value=\"5&#x")},
         {"a document type declaring entities",
          blockOfText ("<!DOCTYPE PARAMETERS [<!ENTITY c \"cutoff\">]><PARAMETERS><PARAM id=\"&c;\" "
