@@ -70,3 +70,9 @@ function (vexlor_link_shared_code target)
     target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:Vexlor,INCLUDE_DIRECTORIES>)
     target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Vexlor,COMPILE_DEFINITIONS>)
 endfunction()
+
+# A sanitizer's runtime lives in the executable that loads the bundle (the host test), so the bundle
+# leaves the runtime's symbols for the loader to resolve instead of refusing any undefined symbol.
+if (VEXLOR_SANITIZER)
+    target_link_options (Vexlor_VST3 PRIVATE "-Wl,-z,undefs")
+endif()

@@ -1,5 +1,7 @@
 #include "VexlorAudioProcessor.h"
 
+#include "SavedState.h"
+#include "SavedStateXml.h"
 #include "VexlorAudioEditor.h"
 #include "VectorState.h"
 
@@ -191,10 +193,12 @@ void VexlorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexlorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = SavedStateXml::read (data, sizeInBytes);
 
+    // Only a tree of this plug-in is taken, and only what it holds for the parameters: a hand-edited
+    // or damaged one restores what it can and leaves every parameter at a value it can take.
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        apvts.replaceState (SavedState::restorableTree (*xml, getParameters()));
 }
 
 bool VexlorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,4 +1,5 @@
 #include "ModulationMatrix.h"
+#include "OutputCeiling.h"
 #include "SynthEngine.h"
 
 #include <cmath>
@@ -44,6 +45,7 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
             if (voice.active)
                 renderVoice (voice, controls, s);
 
+        s = OutputCeiling::apply (s);
         // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
         const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
         const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;

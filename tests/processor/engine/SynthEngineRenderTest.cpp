@@ -1,4 +1,5 @@
 #include "ModulationMatrix.h"
+#include "OutputCeiling.h"
 #include "SynthEngine.h"
 #include "Waveforms.h"
 
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -200,6 +202,67 @@ TEST (SynthEngineRender, HighNotesOnTheDefaultPatchStayWithinFullScale)
             }
         }
     }
+}
+
+TEST (SynthEngineRender, ResonantChordsAtFullLevelStayBelowTheCeiling)
+{
+    // Eight voices through a resonant filter at the top of its range, on a full oscillator mix at
+    // full velocity and level: unbent, their sum reaches far above +30 dBFS.
+    for (const std::int32_t type : {2, 4})
+    {
+        for (const bool chorus : {false, true})
+        {
+            for (const double rate : {44100.0, 96000.0})
+            {
+                SynthEngine engine;
+                engine.prepare (rate);
+                auto& p = engine.params;
+                p.filterType = type;
+                p.resonance = 1.0f;
+                p.cutoff = 18000.0f;
+                p.filterEnv = 1.0f;
+                p.subMix = 1.0f;
+                p.noiseMix = 1.0f;
+                p.gain = 1.0f;
+                p.chorus = chorus;
+                p.chorusMix = 1.0f;
+
+                for (const int note : {24, 36, 43, 48, 55, 60, 67, 72})
+                    engine.noteOn (note, 1.0f);
+
+                float peak = 0.0f;
+                for (int blockIndex = 0; blockIndex < 20; ++blockIndex)
+                {
+                    Block block (1024);
+                    block.render (engine, 2);
+                    peak = std::max (peak, peakOf (block.left, block.right));
+                }
+
+                EXPECT_GT (peak, OutputCeiling::knee) << "the case no longer reaches the knee";
+                EXPECT_LE (peak, OutputCeiling::ceiling)
+                    << "filter " << type << ", chorus " << chorus << ", " << rate;
+            }
+        }
+    }
+}
+
+TEST (SynthEngineRender, TheCeilingLeavesLevelsUpToItsKneeAloneAndBendsTheRestSmoothly)
+{
+    for (const float s : {0.0f, 0.25f, -1.0f, 4.0f, -7.999f, 8.0f, -8.0f})
+        EXPECT_EQ (OutputCeiling::apply (s), s) << s;
+
+    float previous = OutputCeiling::knee;
+    for (float s = 8.0f; s < 1.0e6f; s *= 1.01f)
+    {
+        const float bent = OutputCeiling::apply (s);
+        EXPECT_GE (bent, previous) << s;
+        EXPECT_LE (bent, s) << s;
+        EXPECT_LE (bent, OutputCeiling::ceiling) << s;
+        EXPECT_EQ (OutputCeiling::apply (-s), -bent) << s;
+        previous = bent;
+    }
+
+    EXPECT_LE (OutputCeiling::apply (std::numeric_limits<float>::max()), OutputCeiling::ceiling);
 }
 
 TEST (SynthEngineRender, VoicesEndWhenTheirReleaseEnds)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Reading a saved parameter tree back: the XML that the state block holds, whoever wrote it. The
+// format is the parameter tree's own: a root element holding one PARAM element per parameter, with
+// the parameter's ID in "id" and its plain value in "value".
+namespace SavedState
+{
+// A tree of the root's type holding exactly one entry per parameter, in the parameters' order, each
+// with a value the parameter can take: the last readable value the root gives for that ID, clamped
+// to the parameter's range and put on its steps; the parameter's default when it gives none.
+// Elements of another type, unknown IDs and values that are not plain numbers are ignored.
+juce::ValueTree restorableTree (const juce::XmlElement& root,
+                                const juce::Array<juce::AudioProcessorParameter*>& parameters);
+} // namespace SavedState
