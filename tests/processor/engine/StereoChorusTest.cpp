@@ -248,7 +248,7 @@ TEST (StereoChorusSilence, SkippingMovesOnLikeProcessingZeros)
         processed.prepare (c.sampleRate);
         processed.phaseL = 6.2f;
         processed.phaseR = 1.0f;
-        processed.writeIndex = 1000;
+        processed.writeIndex = static_cast<std::int32_t> (processed.buffer.size()) / 2;
         StereoChorus skipped = processed;
         float left = 0.0f;
         float right = 0.0f;
