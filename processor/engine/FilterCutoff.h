@@ -6,8 +6,14 @@
 float filterCutoff (float cutoff, float freqHz, float keyTrack, float envLevel, float envAmount,
                     float cutoffMod, float sampleRate);
 
+// A cutoff in Hz held within 20 Hz .. 0.49 x sampleRate; one that is not a number lands on 20 Hz.
+float heldCutoff (float fc, float sampleRate);
+
 // tan (pi fc / sampleRate), formed as the filters expect it.
 float filterCoefficient (float fc, float sampleRate);
+
+// The angle whose tangent filterCoefficient takes, pi fc / sampleRate.
+float filterCoefficientAngle (float fc, float sampleRate);
 
 // The resonance as the ladders and state-variable stages use it: limited to 0..0.95.
 float filterResonance (float resonance);

@@ -7,6 +7,7 @@
 #include "Ladder12State.h"
 #include "Ladder24State.h"
 #include "NoiseGenerator.h"
+#include "RememberedCutoff.h"
 #include "SvfState.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ struct Voice
     SvfState svf;    // "SVF", and the first "Vocal" stage
     SvfState vocal2; // the second "Vocal" stage
     CombState comb;
+    RememberedCutoff filterCutoffMemo; // the cutoff's costly steps, redone only when their inputs move
+    RememberedCall vocal2Tangent;      // the second "Vocal" stage's coefficient
 
     // Where a glide starts, in octaves from the note's own pitch (negative: from below). The
     // increments sit at targetInc x 2^(glideOctaves x glideRemaining), so they move evenly in pitch
