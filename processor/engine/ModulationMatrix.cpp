@@ -68,3 +68,12 @@ ModulationMatrix::Sums ModulationMatrix::evaluate (const std::array<ModSlot, 4>&
 
     return sums;
 }
+
+bool ModulationMatrix::inUse (const std::array<ModSlot, 4>& slots) noexcept
+{
+    for (const auto& slot : slots)
+        if (slot.src != sourceOff && slot.dst != destinationOff)
+            return true;
+
+    return false;
+}

@@ -74,4 +74,7 @@ struct ModulationMatrix
     static float keytrackValue (float freqHz) noexcept { return (freqHz - 220.0f) / 220.0f; }
 
     static Sums evaluate (const std::array<ModSlot, 4>& slots, const Sources& sources) noexcept;
+
+    // Whether any slot routes a source to a destination: if none does, every sum is 0.
+    static bool inUse (const std::array<ModSlot, 4>& slots) noexcept;
 };

@@ -2,6 +2,7 @@
 
 #include "EngineParams.h"
 #include "HeldKeys.h"
+#include "LadderLanes.h"
 #include "Lfo.h"
 #include "LfoRouting.h"
 #include "LinearRamp.h"
@@ -93,5 +94,13 @@ private:
     void releaseVoicesOf (std::int32_t noteNumber) noexcept;
     void releaseAllBut (std::int32_t slot) noexcept;
     void setControlTargets() noexcept;
-    void renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept;
+    void renderVoice (std::int32_t slot, const SampleControls& controls, bool matrixInUse) noexcept;
+
+    // While a render call runs: the four-stage ladder voices run on lanes, several at a time, and
+    // every other voice's part in the current sample waits in partOfSlot until the parts are added
+    // up in slot order.
+    static_assert (LadderLanes::maxLanes == numVoiceSlots);
+    LadderLanes ladderLanes;
+    std::array<std::int32_t, numVoiceSlots> laneOfSlot{};
+    std::array<float, numVoiceSlots> partOfSlot{};
 };

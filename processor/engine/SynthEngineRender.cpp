@@ -20,6 +20,8 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     float* const left = outputs[0];
     float* const right = channels == 2 ? outputs[1] : nullptr;
     float peak = 0.0f;
+    const bool matrixInUse = ModulationMatrix::inUse (params.mod);
+    ladderLanes.gather (voices, laneOfSlot);
 
     for (std::int32_t j = 0; j < numSamples; ++j)
     {
@@ -32,11 +34,29 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
         controls.pulseWidth1 = pulseWidth1Ramp.next();
         controls.pulseWidth2 = pulseWidth2Ramp.next();
         const float pan = panRamp.next();
+        std::array<std::int32_t, numVoiceSlots> rendered;
+        std::int32_t numRendered = 0;
+
+        for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
+        {
+            if (voices[static_cast<size_t> (slot)].active)
+            {
+                renderVoice (slot, controls, matrixInUse);
+                rendered[static_cast<size_t> (numRendered++)] = slot;
+            }
+        }
+
+        if (ladderLanes.size() > 0)
+            ladderLanes.process (sampleRate, params.gain);
+
         float s = 0.0f;
 
-        for (auto& voice : voices)
-            if (voice.active)
-                renderVoice (voice, controls, s);
+        for (std::int32_t i = 0; i < numRendered; ++i)
+        {
+            const auto slot = static_cast<size_t> (rendered[static_cast<size_t> (i)]);
+            const std::int32_t lane = laneOfSlot[slot];
+            s = s + (lane >= 0 ? ladderLanes.output (lane) : partOfSlot[slot]);
+        }
 
         // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
         const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
@@ -73,6 +93,7 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
             peak = magnitude;
     }
 
+    ladderLanes.scatter (voices);
     blockPeak = peak;
 }
 
@@ -102,8 +123,9 @@ void SynthEngine::setControlTargets() noexcept
     rampsStartAtSettings = false;
 }
 
-void SynthEngine::renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept
+void SynthEngine::renderVoice (std::int32_t slot, const SampleControls& controls, bool matrixInUse) noexcept
 {
+    Voice& voice = voices[static_cast<size_t> (slot)];
     voice.glideStep (glideCoef);
 
     voice.ampEnv.step();
@@ -119,7 +141,8 @@ void SynthEngine::renderVoice (Voice& voice, const SampleControls& controls, flo
     sources.velocity = voice.velocity;
     sources.keytrack = ModulationMatrix::keytrackValue (voice.freqHz);
     sources.modWheel = modWheel;
-    const auto mod = ModulationMatrix::evaluate (params.mod, sources);
+    const auto mod =
+        matrixInUse ? ModulationMatrix::evaluate (params.mod, sources) : ModulationMatrix::Sums{};
 
     // The LFOs' own routes add to the matrix's sums, so a vibrato moves the sub as well.
     const LfoRouting& routing = controls.routing;
@@ -137,9 +160,18 @@ void SynthEngine::renderVoice (Voice& voice, const SampleControls& controls, flo
     filterModulation.resonanceMod = mod.resonanceMod;
     filterModulation.envAmountMod = mod.filtEnvAmountMod;
     filterModulation.envAmountScale = routing.filtEnvScale;
-    const float y = voice.filterSample (x, fe, cutoffMod, sampleRate, filterModulation);
+    const float level = a * routing.ampScale;
+    const std::int32_t lane = laneOfSlot[static_cast<size_t> (slot)];
 
-    sum = sum + y * (a * routing.ampScale) * voice.velocity * params.gain;
+    if (lane >= 0)
+    {
+        ladderLanes.setInputs (lane, voice, x, fe, cutoffMod, sampleRate, filterModulation, level);
+    }
+    else
+    {
+        const float y = voice.filterSample (x, fe, cutoffMod, sampleRate, filterModulation);
+        partOfSlot[static_cast<size_t> (slot)] = y * level * voice.velocity * params.gain;
+    }
 
     // The release has reached 0 in this sample's step: the voice's part here was y x 0.
     if (voice.ampEnv.stage == Envelope::Idle)
