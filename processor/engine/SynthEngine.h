@@ -103,4 +103,11 @@ private:
     LadderLanes ladderLanes;
     std::array<std::int32_t, numVoiceSlots> laneOfSlot{};
     std::array<float, numVoiceSlots> partOfSlot{};
+
+    // While a render call runs: whether the noise generator's values reach the sound; when they
+    // do not, the draws are only counted, and the sequence moves on by that count at the end.
+    bool noiseHeard = true;
+    std::uint64_t skippedNoiseDraws = 0;
+
+    RememberedCall pitchFactorMemo; // the LFOs' pitch routes are the same for every voice
 };

@@ -1,5 +1,6 @@
 #include "ModulationMatrix.h"
 #include "SynthEngine.h"
+#include "Waveforms.h"
 
 #include <cmath>
 
@@ -21,6 +22,8 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     float* const right = channels == 2 ? outputs[1] : nullptr;
     float peak = 0.0f;
     const bool matrixInUse = ModulationMatrix::inUse (params.mod);
+    noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
+                 params.osc2Type == Waveforms::noise;
     ladderLanes.gather (voices, laneOfSlot);
 
     for (std::int32_t j = 0; j < numSamples; ++j)
@@ -94,6 +97,8 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     }
 
     ladderLanes.scatter (voices);
+    noise.skip (skippedNoiseDraws);
+    skippedNoiseDraws = 0;
     blockPeak = peak;
 }
 
@@ -153,7 +158,11 @@ void SynthEngine::renderVoice (std::int32_t slot, const SampleControls& controls
     voice.pulseWidth1 = controls.pulseWidth1;
     voice.pulseWidth2 = controls.pulseWidth2;
     const float oscMix = ModulationMatrix::modulated (params.oscMix, mod.oscMixMod);
-    const float x = voice.oscillatorSample (params, pitchMod, pwMod, noise, oscMix);
+    const float pitch = pitchFactorMemo (pitchMod, Voice::pitchFactor);
+    const float x = voice.oscillatorSampleAt (params, pitch, pwMod, noise, oscMix, noiseHeard);
+
+    if (! noiseHeard)
+        skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
 
     FilterModulation filterModulation;
     filterModulation.drive = ModulationMatrix::modulated (controls.drive, mod.driveMod);

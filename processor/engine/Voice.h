@@ -73,6 +73,19 @@ struct Voice
     float oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise,
                             float oscMix) noexcept;
 
+    // The same with the pitch modulation given as its factor, pitchFactor (pitchMod). Without
+    // drawNoiseTerm the noise term of each copy is neither drawn nor added: only for a noiseMix of 0
+    // and neither oscillator on "Noise", where the sample is the same, and the caller then moves the
+    // generator on by unisonCopies() draws itself.
+    float oscillatorSampleAt (const EngineParams& params, float pitch, float pwMod, NoiseGenerator& noise,
+                              float oscMix, bool drawNoiseTerm) noexcept;
+
+    // 2 to the pitch modulation, held within 16 octaves either way.
+    static float pitchFactor (float pitchMod) noexcept;
+
+    // The unison copies the oscillators run, unisonCount held within 1..7.
+    std::int32_t unisonCopies() const noexcept;
+
     // One sample of the selected filter model on x, its cutoff moved by key tracking, the filter
     // envelope's level and the modulation's cutoff sum; the drive, resonance and envelope amount
     // as `modulation` moves them.

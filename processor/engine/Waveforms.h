@@ -45,6 +45,13 @@ inline float normalisedPhase (float phase) noexcept
 // Remainder by 1 with the sign of the dividend, as the standard float remainder gives it.
 inline float remainderOfOne (float a) noexcept
 {
+    // Within 0..2, the common case, the remainder is exact without the library call.
+    if (a >= 0.0f && a < 1.0f)
+        return a;
+
+    if (a >= 1.0f && a < 2.0f)
+        return a - 1.0f;
+
     return std::fmod (a, 1.0f);
 }
 
