@@ -7,6 +7,7 @@
 #include "LfoRouting.h"
 #include "LinearRamp.h"
 #include "NoiseGenerator.h"
+#include "OscillatorLanes.h"
 #include "StereoChorus.h"
 #include "Voice.h"
 
@@ -94,14 +95,29 @@ private:
     void releaseVoicesOf (std::int32_t noteNumber) noexcept;
     void releaseAllBut (std::int32_t slot) noexcept;
     void setControlTargets() noexcept;
-    void renderVoice (std::int32_t slot, const SampleControls& controls, bool matrixInUse) noexcept;
+    // One sample of one voice in two halves: first its glide, envelopes, modulation and the
+    // oscillators' inputs, then (once the oscillator lanes have run) its filter and its part in the mix.
+    void startVoiceSample (std::int32_t slot, const SampleControls& controls, bool matrixInUse) noexcept;
+    void filterVoiceSample (std::int32_t slot) noexcept;
 
-    // While a render call runs: the four-stage ladder voices run on lanes, several at a time, and
-    // every other voice's part in the current sample waits in partOfSlot until the parts are added
-    // up in slot order.
-    static_assert (LadderLanes::maxLanes == numVoiceSlots);
+    // What the first half of a voice's sample leaves for the second.
+    struct VoiceSample
+    {
+        float filterEnvLevel = 0.0f;
+        float cutoffMod = 0.0f;
+        FilterModulation filterModulation;
+        float level = 0.0f; // the amplitude envelope times the LFOs' amplitude route
+    };
+
+    // While a render call runs: the voices' oscillators run on lanes, and so do the four-stage
+    // ladders, several voices at a time; every other voice's part in the current sample waits in
+    // partOfSlot until the parts are added up in slot order.
+    static_assert (LadderLanes::maxLanes == numVoiceSlots && OscillatorLanes::maxLanes == numVoiceSlots);
+    OscillatorLanes oscillatorLanes;
     LadderLanes ladderLanes;
+    std::array<std::int32_t, numVoiceSlots> oscillatorLaneOfSlot{};
     std::array<std::int32_t, numVoiceSlots> laneOfSlot{};
+    std::array<VoiceSample, numVoiceSlots> voiceSamples{};
     std::array<float, numVoiceSlots> partOfSlot{};
 
     // While a render call runs: whether the noise generator's values reach the sound; when they

@@ -24,6 +24,7 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     const bool matrixInUse = ModulationMatrix::inUse (params.mod);
     noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
                  params.osc2Type == Waveforms::noise;
+    oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
     ladderLanes.gather (voices, laneOfSlot);
 
     for (std::int32_t j = 0; j < numSamples; ++j)
@@ -44,10 +45,15 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
         {
             if (voices[static_cast<size_t> (slot)].active)
             {
-                renderVoice (slot, controls, matrixInUse);
+                startVoiceSample (slot, controls, matrixInUse);
                 rendered[static_cast<size_t> (numRendered++)] = slot;
             }
         }
+
+        oscillatorLanes.process (params, noiseHeard);
+
+        for (std::int32_t i = 0; i < numRendered; ++i)
+            filterVoiceSample (rendered[static_cast<size_t> (i)]);
 
         if (ladderLanes.size() > 0)
             ladderLanes.process (sampleRate, params.gain);
@@ -96,6 +102,7 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
             peak = magnitude;
     }
 
+    oscillatorLanes.scatter (voices);
     ladderLanes.scatter (voices);
     noise.skip (skippedNoiseDraws);
     skippedNoiseDraws = 0;
@@ -126,63 +133,4 @@ void SynthEngine::setControlTargets() noexcept
     }
 
     rampsStartAtSettings = false;
-}
-
-void SynthEngine::renderVoice (std::int32_t slot, const SampleControls& controls, bool matrixInUse) noexcept
-{
-    Voice& voice = voices[static_cast<size_t> (slot)];
-    voice.glideStep (glideCoef);
-
-    voice.ampEnv.step();
-    const float a = voice.ampEnv.level;
-    voice.filtEnv.step();
-    const float fe = voice.filtEnv.level;
-
-    ModulationMatrix::Sources sources;
-    sources.lfo1 = controls.lfo1;
-    sources.lfo2 = controls.lfo2;
-    sources.ampEnv = a;
-    sources.filtEnv = fe;
-    sources.velocity = voice.velocity;
-    sources.keytrack = ModulationMatrix::keytrackValue (voice.freqHz);
-    sources.modWheel = modWheel;
-    const auto mod =
-        matrixInUse ? ModulationMatrix::evaluate (params.mod, sources) : ModulationMatrix::Sums{};
-
-    // The LFOs' own routes add to the matrix's sums, so a vibrato moves the sub as well.
-    const LfoRouting& routing = controls.routing;
-    const float pitchMod = mod.pitchMod + routing.pitchMod;
-    const float pwMod = mod.pwMod + routing.pwMod;
-    const float cutoffMod = mod.cutoffMod + routing.cutoffMod;
-
-    voice.pulseWidth1 = controls.pulseWidth1;
-    voice.pulseWidth2 = controls.pulseWidth2;
-    const float oscMix = ModulationMatrix::modulated (params.oscMix, mod.oscMixMod);
-    const float pitch = pitchFactorMemo (pitchMod, Voice::pitchFactor);
-    const float x = voice.oscillatorSampleAt (params, pitch, pwMod, noise, oscMix, noiseHeard);
-
-    if (! noiseHeard)
-        skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
-
-    FilterModulation filterModulation;
-    filterModulation.drive = ModulationMatrix::modulated (controls.drive, mod.driveMod);
-    filterModulation.resonanceMod = mod.resonanceMod;
-    filterModulation.envAmountMod = mod.filtEnvAmountMod;
-    filterModulation.envAmountScale = routing.filtEnvScale;
-    const float level = a * routing.ampScale;
-    const std::int32_t lane = laneOfSlot[static_cast<size_t> (slot)];
-
-    if (lane >= 0)
-    {
-        ladderLanes.setInputs (lane, voice, x, fe, cutoffMod, sampleRate, filterModulation, level);
-    }
-    else
-    {
-        const float y = voice.filterSample (x, fe, cutoffMod, sampleRate, filterModulation);
-        partOfSlot[static_cast<size_t> (slot)] = y * level * voice.velocity * params.gain;
-    }
-
-    // The release has reached 0 in this sample's step: the voice's part here was y x 0.
-    if (voice.ampEnv.stage == Envelope::Idle)
-        voice.active = false;
 }

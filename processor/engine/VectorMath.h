@@ -17,8 +17,10 @@
 // distribute this software is freely granted, provided that this notice is preserved.
 namespace VectorMath
 {
-// exp (x) - 1.
-template <typename F>
+// exp (x) - 1. Only for tanh's use (withinTanh): the lanes may skip what tanh never asks of it,
+// arguments from 18 up (tanh's are below 44, where nothing special happens) or beyond the range,
+// and k = 1 (tanh's positive arguments are at least 2).
+template <bool withinTanh = false, typename F>
 VEXLOR_LANES_INLINE F expm1 (F x) noexcept
 {
     using namespace Lanes;
@@ -53,7 +55,6 @@ VEXLOR_LANES_INLINE F expm1 (F x) noexcept
     e = r * (e - c) - c;
     e = e - hxs;
     const F whenMinusOne = 0.5f * (r - e) - 0.5f;
-    const F whenOne = r < -0.25f ? -2.0f * (e - (r + 0.5f)) : 1.0f + 2.0f * (r - e);
 
     // The larger k scale by 2^k through the exponent bits, each range in its own way.
     const I exponentStep = k << 23;
@@ -64,12 +65,20 @@ VEXLOR_LANES_INLINE F expm1 (F x) noexcept
 
     F y = k < 23 ? middle : high;
     y = (k <= -2) | (k > 56) ? farOut : y;
-    y = k == 1 ? whenOne : y;
+    if (! withinTanh)
+    {
+        const F whenOne = r < -0.25f ? -2.0f * (e - (r + 0.5f)) : 1.0f + 2.0f * (r - e);
+        y = k == 1 ? whenOne : y;
+    }
+
     y = k == -1 ? whenMinusOne : y;
     y = k == 0 ? whenZero : y;
 
     // Below 2^-25 the result is x itself.
     y = (~reduced & (hx < 0x33000000)) ? x : y;
+
+    if (withinTanh)
+        return y;
 
     // Beyond 27 ln2 below zero the result is -1; beyond the range, infinity, and NaN stays NaN.
     const I huge = hx >= 0x4195b844;
@@ -89,8 +98,11 @@ VEXLOR_LANES_INLINE F tanh (F x) noexcept
     const F magnitude = fromBits (ix);
 
     const I atLeastOne = ix >= 0x3f800000;
-    const F t = expm1 (atLeastOne ? 2.0f * magnitude : -2.0f * magnitude);
-    F z = atLeastOne ? 1.0f - 2.0f / (t + 2.0f) : -t / (t + 2.0f);
+    const F t = expm1<true> (atLeastOne ? 2.0f * magnitude : -2.0f * magnitude);
+
+    // 1 - 2 / (t + 2) from 1 on, -t / (t + 2) below: one division serves both.
+    const F quotient = (atLeastOne ? splat<F> (2.0f) : -t) / (t + 2.0f);
+    F z = atLeastOne ? 1.0f - quotient : quotient;
     z = ix >= 0x41b00000 ? splat<F> (1.0f) : z;
     z = jx >= 0 ? z : -z;
 

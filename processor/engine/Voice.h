@@ -73,13 +73,6 @@ struct Voice
     float oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise,
                             float oscMix) noexcept;
 
-    // The same with the pitch modulation given as its factor, pitchFactor (pitchMod). Without
-    // drawNoiseTerm the noise term of each copy is neither drawn nor added: only for a noiseMix of 0
-    // and neither oscillator on "Noise", where the sample is the same, and the caller then moves the
-    // generator on by unisonCopies() draws itself.
-    float oscillatorSampleAt (const EngineParams& params, float pitch, float pwMod, NoiseGenerator& noise,
-                              float oscMix, bool drawNoiseTerm) noexcept;
-
     // 2 to the pitch modulation, held within 16 octaves either way.
     static float pitchFactor (float pitchMod) noexcept;
 

@@ -20,11 +20,6 @@ float pitchFactorOf (float pitchMod) noexcept
     return std::pow (2.0f, octaves);
 }
 
-float clampedWidth (float width) noexcept
-{
-    return width < 0.0f ? 0.0f : (width > 1.0f ? 1.0f : width);
-}
-
 float waveform (std::int32_t type, float phase, float inc, float width, NoiseGenerator& noise) noexcept
 {
     switch (type)
@@ -129,22 +124,17 @@ float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float
 float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise,
                                float oscMix) noexcept
 {
-    return oscillatorSampleAt (params, pitchFactorOf (pitchMod), pwMod, noise, oscMix, true);
-}
-
-float Voice::oscillatorSampleAt (const EngineParams& params, float pitch, float pwMod, NoiseGenerator& noise,
-                                 float oscMix, bool drawNoiseTerm) noexcept
-{
     const std::int32_t n = unisonCopies();
     const float c = static_cast<float> (n - 1) * 0.5f;
 
     // The phases really advance by these, so the band-limiting widths follow them too.
+    const float pitch = pitchFactorOf (pitchMod);
     const float step1 = inc1 * pitch;
     const float step2 = inc2 * pitch;
     const float subStep = subInc * pitch;
 
-    const float width1 = clampedWidth (pulseWidth1 + pwMod);
-    const float width2 = clampedWidth (pulseWidth2 + pwMod);
+    const float width1 = Waveforms::heldWidth (pulseWidth1 + pwMod);
+    const float width2 = Waveforms::heldWidth (pulseWidth2 + pwMod);
 
     // The sub takes no unison offset or spread, so it is the same in every copy.
     const float sub = Waveforms::polyBlepPulse (subPhase, subStep, 0.5f) * params.subMix;
@@ -182,11 +172,8 @@ float Voice::oscillatorSampleAt (const EngineParams& params, float pitch, float 
 
         for (std::int32_t u = 0; u < n; ++u)
         {
-            const float mixed = ((1.0f - oscMix) * o1[u] + oscMix * o2[u]) + sub;
-
-            // Without the noise term, mixed alone: adding a noise value times a noiseMix of 0 changes
-            // no sum, which starts at +0 and so never becomes -0.
-            sum = drawNoiseTerm ? sum + (mixed + noise.whiteNoise() * params.noiseMix) : sum + mixed;
+            const float noiseValue = noise.whiteNoise() * params.noiseMix;
+            sum = sum + ((((1.0f - oscMix) * o1[u] + oscMix * o2[u]) + sub) + noiseValue);
         }
     }
 

@@ -55,6 +55,12 @@ inline float remainderOfOne (float a) noexcept
     return std::fmod (a, 1.0f);
 }
 
+// A pulse width held within the cycle, 0..1.
+inline float heldWidth (float width) noexcept
+{
+    return width < 0.0f ? 0.0f : (width > 1.0f ? 1.0f : width);
+}
+
 // Correction for a unit step at t = 0 (polyBLEP), reaching dt to either side. A width of 0 or less
 // gives none, so the divisions only happen with dt > 0.
 inline float polyBlep (float t, float dt) noexcept
@@ -105,7 +111,7 @@ inline float polyBlepSaw (float phase, float inc) noexcept
 // place the falling step outside the cycle, so they are held at the ends.
 inline float polyBlepPulse (float phase, float inc, float width) noexcept
 {
-    width = width < 0.0f ? 0.0f : (width > 1.0f ? 1.0f : width);
+    width = heldWidth (width);
 
     const float t = normalisedPhase (phase);
     const float dt = inc * cyclesPerRadian;

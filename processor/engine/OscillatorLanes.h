@@ -1,0 +1,61 @@
+#pragma once
+
+#include "EngineParams.h"
+#include "NoiseGenerator.h"
+#include "Voice.h"
+
+#include <array>
+#include <cstdint>
+
+// The oscillators of several voices at once, one voice per lane: each lane does what
+// Voice::oscillatorSample does, copy after copy, in the same operations and order, so its sample is
+// the scalar voice's bit for bit. The noise values a voice uses are drawn when its inputs are set,
+// voice after voice in slot order and within a voice copy after copy (oscillator 1, oscillator 2,
+// the noise term), so the shared sequence is drawn just as the scalar voices draw it.
+// Holds the voices' phases while a render call runs: gather before, scatter after.
+class OscillatorLanes
+{
+public:
+    static constexpr int maxLanes = 16;
+
+    // Takes every active voice, in slot order, with its phases and unison layout. laneOfSlot
+    // receives each slot's lane, or -1 for a silent slot.
+    void gather (const std::array<Voice, maxLanes>& voices,
+                 std::array<std::int32_t, maxLanes>& laneOfSlot) noexcept;
+
+    // Gives the voices their phases back.
+    void scatter (std::array<Voice, maxLanes>& voices) const noexcept;
+
+    // One lane's inputs for the coming sample: the pitch factor (Voice::pitchFactor of the pitch
+    // modulation), the pulse-width modulation and the oscillator mix, and its noise draws when
+    // noiseHeard (a noiseMix other than 0 or an oscillator on "Noise").
+    void setInputs (int lane, const Voice& voice, float pitch, float pwMod, float oscMix,
+                    const EngineParams& params, bool noiseHeard, NoiseGenerator& noise) noexcept;
+
+    // Runs one sample on every lane that has inputs; the others keep their phases.
+    void process (const EngineParams& params, bool noiseHeard) noexcept;
+
+    float output (int lane) const noexcept { return lanes.output[static_cast<size_t> (lane)]; }
+
+private:
+    static constexpr int maxCopies = 7;
+
+    struct alignas (32) Arrays
+    {
+        using Lane = std::array<float, maxLanes>;
+        Lane phase1{}, phase2{}, subPhase{}, step1{}, step2{}, subStep{}, width1{}, width2{}, oscMix{};
+        Lane spread{}, detune{}, centre{}, copies{}, output{};
+        std::array<Lane, maxCopies> draw1{}, draw2{}, drawTerm{};
+        std::array<std::int32_t, maxLanes> live{}, copyCount{};
+    };
+
+    template <typename F>
+    void processGroup (int first, const EngineParams& params, bool noiseHeard) noexcept;
+    void processFourLanes (const EngineParams& params, bool noiseHeard) noexcept;
+    void processEightLanes (const EngineParams& params, bool noiseHeard) noexcept;
+
+    Arrays lanes;
+    std::array<std::int32_t, maxLanes> slotOfLane{};
+    int numLanes = 0;
+    bool eightLanes = __builtin_cpu_supports ("avx2");
+};
