@@ -14,19 +14,6 @@ float filterCutoff (float cutoff, float freqHz, float keyTrack, float envLevel, 
     return heldCutoff (cutoff * std::pow (2.0f, e), sampleRate);
 }
 
-float heldCutoff (float fc, float sampleRate)
-{
-    const float hi = 0.49f * sampleRate;
-
-    // Written so that a cutoff that is not a number lands on the floor rather than reaching a filter.
-    if (fc > hi)
-        fc = hi;
-    else if (! (fc >= 20.0f))
-        fc = 20.0f;
-
-    return fc;
-}
-
 float filterCoefficient (float fc, float sampleRate)
 {
     return std::tan (filterCoefficientAngle (fc, sampleRate));

@@ -7,7 +7,18 @@ float filterCutoff (float cutoff, float freqHz, float keyTrack, float envLevel, 
                     float cutoffMod, float sampleRate);
 
 // A cutoff in Hz held within 20 Hz .. 0.49 x sampleRate; one that is not a number lands on 20 Hz.
-float heldCutoff (float fc, float sampleRate);
+inline float heldCutoff (float fc, float sampleRate)
+{
+    const float hi = 0.49f * sampleRate;
+
+    // Written so that a cutoff that is not a number lands on the floor rather than reaching a filter.
+    if (fc > hi)
+        fc = hi;
+    else if (! (fc >= 20.0f))
+        fc = 20.0f;
+
+    return fc;
+}
 
 // tan (pi fc / sampleRate), formed as the filters expect it.
 float filterCoefficient (float fc, float sampleRate);

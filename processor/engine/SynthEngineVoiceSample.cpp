@@ -5,23 +5,28 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
                                     bool matrixInUse) noexcept
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
-    voice.glideStep (glideCoef);
+    if (voice.glideRemaining > 0.0f)
+        voice.glideStep (glideCoef);
 
     voice.ampEnv.step();
     const float a = voice.ampEnv.level;
     voice.filtEnv.step();
     const float fe = voice.filtEnv.level;
 
-    ModulationMatrix::Sources sources;
-    sources.lfo1 = controls.lfo1;
-    sources.lfo2 = controls.lfo2;
-    sources.ampEnv = a;
-    sources.filtEnv = fe;
-    sources.velocity = voice.velocity;
-    sources.keytrack = ModulationMatrix::keytrackValue (voice.freqHz);
-    sources.modWheel = modWheel;
-    const auto mod =
-        matrixInUse ? ModulationMatrix::evaluate (params.mod, sources) : ModulationMatrix::Sums{};
+    ModulationMatrix::Sums mod;
+
+    if (matrixInUse)
+    {
+        ModulationMatrix::Sources sources;
+        sources.lfo1 = controls.lfo1;
+        sources.lfo2 = controls.lfo2;
+        sources.ampEnv = a;
+        sources.filtEnv = fe;
+        sources.velocity = voice.velocity;
+        sources.keytrack = ModulationMatrix::keytrackValue (voice.freqHz);
+        sources.modWheel = modWheel;
+        mod = ModulationMatrix::evaluate (params.mod, sources);
+    }
 
     // The LFOs' own routes add to the matrix's sums, so a vibrato moves the sub as well.
     const LfoRouting& routing = controls.routing;

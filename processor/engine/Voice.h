@@ -77,7 +77,10 @@ struct Voice
     static float pitchFactor (float pitchMod) noexcept;
 
     // The unison copies the oscillators run, unisonCount held within 1..7.
-    std::int32_t unisonCopies() const noexcept;
+    std::int32_t unisonCopies() const noexcept
+    {
+        return unisonCount < 1 ? 1 : (unisonCount > 7 ? 7 : unisonCount);
+    }
 
     // One sample of the selected filter model on x, its cutoff moved by key tracking, the filter
     // envelope's level and the modulation's cutoff sum; the drive, resonance and envelope amount

@@ -110,11 +110,6 @@ float Voice::pitchFactor (float pitchMod) noexcept
     return pitchFactorOf (pitchMod);
 }
 
-std::int32_t Voice::unisonCopies() const noexcept
-{
-    return unisonCount < 1 ? 1 : (unisonCount > 7 ? 7 : unisonCount);
-}
-
 float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float pwMod,
                                NoiseGenerator& noise) noexcept
 {
