@@ -67,14 +67,16 @@ VEXLOR_LANES_INLINE auto fromBits (I v) noexcept
     return (typename LaneTypes<count<I>>::Float) v;
 }
 
+// Whether any lane of a comparison's result is true: the halves folded together down to four lanes,
+// whose sign bits one SSE instruction gathers.
 template <typename I>
 VEXLOR_LANES_INLINE bool any (I mask) noexcept
 {
-    for (int lane = 0; lane < count<I>; ++lane)
-        if (mask[lane] != 0)
-            return true;
-
-    return false;
+    if constexpr (count<I> == 8)
+        return any (__builtin_shufflevector (mask, mask, 0, 1, 2, 3) |
+                    __builtin_shufflevector (mask, mask, 4, 5, 6, 7));
+    else
+        return __builtin_ia32_movmskps ((Float4) mask) != 0;
 }
 
 // Truncation towards zero, as a scalar cast to int does.

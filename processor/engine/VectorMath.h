@@ -17,12 +17,21 @@
 // distribute this software is freely granted, provided that this notice is preserved.
 namespace VectorMath
 {
-// exp (x) - 1. Only for tanh's use (withinTanh): the lanes may skip what tanh never asks of it,
-// arguments from 18 up (tanh's are below 44, where nothing special happens) or beyond the range,
-// and k = 1 (tanh's positive arguments are at least 2).
-template <bool withinTanh = false, typename F>
+// What expm1's caller may pass: any argument, or only tanh's (its positive arguments are at least 2
+// and its negative ones above -2, so nothing from 18 up or beyond the range, and never k = 1), or
+// only those of tanh's usual inputs, whose magnitude is also at least 2^-24.
+enum class Expm1Arguments
+{
+    any,
+    tanhs,
+    usualTanhs
+};
+
+// exp (x) - 1.
+template <Expm1Arguments arguments = Expm1Arguments::any, typename F>
 VEXLOR_LANES_INLINE F expm1 (F x) noexcept
 {
+    constexpr bool withinTanh = arguments != Expm1Arguments::any;
     using namespace Lanes;
     using I = IntOf<F>;
     const I hxSigned = bits (x);
@@ -74,6 +83,9 @@ VEXLOR_LANES_INLINE F expm1 (F x) noexcept
     y = k == -1 ? whenMinusOne : y;
     y = k == 0 ? whenZero : y;
 
+    if (arguments == Expm1Arguments::usualTanhs)
+        return y;
+
     // Below 2^-25 the result is x itself.
     y = (~reduced & (hx < 0x33000000)) ? x : y;
 
@@ -88,6 +100,27 @@ VEXLOR_LANES_INLINE F expm1 (F x) noexcept
     return hx > 0x7f800000 ? x + x : y;
 }
 
+namespace Detail
+{
+// tanh's main branch for inputs of magnitude 2^-55 up to 22, the sign aside: tanh (|x|).
+template <Expm1Arguments arguments, typename F>
+VEXLOR_LANES_INLINE F tanhOfMagnitude (F magnitude, Lanes::IntOf<F> ix) noexcept
+{
+    using namespace Lanes;
+    using I = IntOf<F>;
+
+    // expm1 of 2|x| from 1 on, of -2|x| below (the sign bit set on 2|x|, the same float).
+    const I atLeastOne = ix >= 0x3f800000;
+    const F twice = 2.0f * magnitude;
+    const F t =
+        expm1<arguments> (fromBits (bits (twice) | (~atLeastOne & static_cast<std::int32_t> (0x80000000))));
+
+    // 1 - 2 / (t + 2) from 1 on, -t / (t + 2) below: one division serves both.
+    const F quotient = (atLeastOne ? splat<F> (2.0f) : -t) / (t + 2.0f);
+    return atLeastOne ? 1.0f - quotient : quotient;
+}
+} // namespace Detail
+
 template <typename F>
 VEXLOR_LANES_INLINE F tanh (F x) noexcept
 {
@@ -95,16 +128,19 @@ VEXLOR_LANES_INLINE F tanh (F x) noexcept
     using I = IntOf<F>;
     const I jx = bits (x);
     const I ix = jx & 0x7fffffff;
+    const I signBit = jx & static_cast<std::int32_t> (0x80000000);
     const F magnitude = fromBits (ix);
 
-    const I atLeastOne = ix >= 0x3f800000;
-    const F t = expm1<true> (atLeastOne ? 2.0f * magnitude : -2.0f * magnitude);
+    // Usually every lane lies between 2^-25 and 22, where only the main branch applies.
+    const I usual = (ix >= 0x33000000) & (ix < 0x41b00000);
 
-    // 1 - 2 / (t + 2) from 1 on, -t / (t + 2) below: one division serves both.
-    const F quotient = (atLeastOne ? splat<F> (2.0f) : -t) / (t + 2.0f);
-    F z = atLeastOne ? 1.0f - quotient : quotient;
+    if (! any (~usual))
+        return fromBits (bits (Detail::tanhOfMagnitude<Expm1Arguments::usualTanhs> (magnitude, ix)) ^
+                         signBit);
+
+    F z = Detail::tanhOfMagnitude<Expm1Arguments::tanhs> (magnitude, ix);
     z = ix >= 0x41b00000 ? splat<F> (1.0f) : z;
-    z = jx >= 0 ? z : -z;
+    z = fromBits (bits (z) ^ signBit);
 
     z = ix < 0x24000000 ? x * (1.0f + x) : z;
     z = ix == 0 ? x : z;
