@@ -1,7 +1,6 @@
 #include "LadderLanes.h"
 
 #include "FilterCutoff.h"
-#include "ModulationMatrix.h"
 #include "VectorMath.h"
 
 #include <cmath>
@@ -9,24 +8,48 @@
 
 namespace
 {
+using namespace Lanes;
+
 constexpr float twoPi = 6.2831855f;
 
-// Stands for "no angle yet" in a lane: no cutoff ever gives this angle, so the first sample works
-// the tangent out.
-constexpr std::uint32_t noAngleBits = 0x7fc0deadu;
+// No float argument ever has these bits, so a lane that starts with them calls the function first.
+constexpr std::int32_t noArgumentBits = 0x7fc0dead;
 
-float noAngle()
+// ModulationMatrix::modulated on lanes.
+template <typename F>
+VEXLOR_LANES_INLINE F modulated (F setting, F sum) noexcept
 {
-    float angle;
-    std::memcpy (&angle, &noAngleBits, sizeof angle);
-    return angle;
+    const F moved = setting + sum;
+    return sum == 0.0f ? setting : (moved > 1.0f ? splat<F> (1.0f) : (moved > 0.0f ? moved : F{}));
 }
 
-bool isNoAngle (float angle)
+// function (argument) for the lanes whose argument differs from the last one, remembered in the
+// arrays at lastArgument and lastResult; the other lanes keep their last result.
+template <typename F, typename Function>
+VEXLOR_LANES_INLINE F remembered (F argument, float* lastArgument, float* lastResult,
+                                  Function&& function) noexcept
 {
-    std::uint32_t bits;
-    std::memcpy (&bits, &angle, sizeof bits);
-    return bits == noAngleBits;
+    const auto changed = bits (argument) != bits (load<F> (lastArgument));
+
+    if (any (changed))
+    {
+        for (int lane = 0; lane < count<F>; ++lane)
+        {
+            if (changed[lane] != 0)
+            {
+                lastArgument[lane] = argument[lane];
+                lastResult[lane] = function (argument[lane]);
+            }
+        }
+    }
+
+    return load<F> (lastResult);
+}
+
+void forget (std::array<float, LadderLanes::maxLanes>& lastArguments) noexcept
+{
+    for (auto& argument : lastArguments)
+        std::memcpy (&argument, &noArgumentBits, sizeof argument);
 }
 } // namespace
 
@@ -35,6 +58,10 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices,
 {
     lanes = Arrays{};
     numLanes = 0;
+    forget (lanes.exponent);
+    forget (lanes.angle);
+    forget (lanes.limitK);
+    forget (lanes.driveGain);
 
     for (std::int32_t slot = 0; slot < maxLanes; ++slot)
     {
@@ -50,23 +77,26 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices,
         const auto lane = static_cast<size_t> (numLanes++);
         laneOfSlot[static_cast<size_t> (slot)] = static_cast<std::int32_t> (lane);
         slotOfLane[lane] = slot;
+        lanes.cutoff[lane] = voice.cutoff;
+        lanes.resonance[lane] = voice.resonance;
+        lanes.envAmount[lane] = voice.filterEnvAmount;
+        lanes.keyOctaves[lane] = std::log2 (voice.freqHz / 440.0f);
+        lanes.keyTrack[lane] = voice.keyTrack;
+        lanes.velocity[lane] = voice.velocity;
         lanes.s1[lane] = voice.ladder24.s1;
         lanes.s2[lane] = voice.ladder24.s2;
         lanes.s3[lane] = voice.ladder24.s3;
         lanes.s4[lane] = voice.ladder24.s4;
         lanes.g[lane] = voice.ladder24.g;
         lanes.k[lane] = voice.ladder24.k;
-
-        const RememberedCall& tangent = voice.filterCutoffMemo.tangent;
-        lanes.angle[lane] = tangent.isFilled() ? tangent.argument() : noAngle();
-        lanes.tangent[lane] = tangent.result();
     }
 
     // Lanes beyond the voices compute on harmless values and are never kept.
     for (auto lane = static_cast<size_t> (numLanes); lane < maxLanes; ++lane)
     {
         lanes.cutoff[lane] = 1000.0f;
-        lanes.angle[lane] = noAngle();
+        lanes.envAmountScale[lane] = 1.0f;
+        lanes.x[lane] = 0.5f;
     }
 }
 
@@ -81,53 +111,12 @@ void LadderLanes::scatter (std::array<Voice, maxLanes>& voices) const noexcept
         voice.ladder24.s4 = lanes.s4[lane];
         voice.ladder24.g = lanes.g[lane];
         voice.ladder24.k = lanes.k[lane];
-
-        if (! isNoAngle (lanes.angle[lane]))
-            voice.filterCutoffMemo.tangent.remember (lanes.angle[lane], lanes.tangent[lane]);
     }
-}
-
-void LadderLanes::setInputs (int laneIndex, Voice& voice, float x, float filterEnvLevel, float cutoffMod,
-                             float sampleRate, const FilterModulation& modulation, float level) noexcept
-{
-    const auto lane = static_cast<size_t> (laneIndex);
-    const float envAmount = ModulationMatrix::modulated (voice.filterEnvAmount, modulation.envAmountMod) *
-                            modulation.envAmountScale;
-    const float res = ModulationMatrix::modulated (voice.resonance, modulation.resonanceMod);
-
-    // driveSaturation up to its tanh, which the lanes take; a drive of 0 (or not a number) leaves x.
-    const float drive = modulation.drive;
-    lanes.drive[lane] = 0.0f;
-
-    if (drive > 0.0f)
-    {
-        const float d = drive < 1.0f ? drive : 1.0f;
-        const float gain = 1.0f + 7.0f * d;
-        lanes.drive[lane] = d;
-        lanes.driveGain[lane] = gain;
-        lanes.drivePower[lane] = drivePowerOfSlot[static_cast<size_t> (slotOfLane[lane])](
-            gain, [] (float g) { return std::pow (g, -0.3f); });
-    }
-
-    lanes.x[lane] = x;
-    lanes.cutoff[lane] = voice.filterCutoffMemo.cutoff (voice.cutoff, voice.freqHz, voice.keyTrack,
-                                                        filterEnvLevel, envAmount, cutoffMod, sampleRate);
-
-    // Ladder24State::process up to its coefficient.
-    const float k = 4.0f * filterResonance (res);
-    lanes.k[lane] = k;
-    lanes.limit[lane] =
-        voice.ladder24.coefficientLimit (k, [] (float gain) { return ladderCoefficientLimit (gain, 4); });
-    lanes.level[lane] = level;
-    lanes.velocity[lane] = voice.velocity;
-    lanes.live[lane] = -1;
 }
 
 template <typename F>
-__attribute__ ((always_inline)) inline void LadderLanes::processGroup (int first, float sampleRate,
-                                                                       float gain) noexcept
+VEXLOR_LANES_INLINE void LadderLanes::processGroup (int first, float sampleRate, float gain) noexcept
 {
-    using namespace Lanes;
     using I = IntOf<F>;
     const auto at = static_cast<size_t> (first);
 
@@ -137,19 +126,38 @@ __attribute__ ((always_inline)) inline void LadderLanes::processGroup (int first
     if (! any (live))
         return;
 
-    // Voice::filterSample: the drive, then the coefficient, worked out only when the cutoff moved.
+    // Voice::filterSample: the modulated settings, the drive, the cutoff and its coefficient.
+    const F envAmount = modulated (load<F> (&lanes.envAmount[at]), load<F> (&lanes.envAmountMod[at])) *
+                        load<F> (&lanes.envAmountScale[at]);
+    const F res = modulated (load<F> (&lanes.resonance[at]), load<F> (&lanes.resonanceMod[at]));
+
+    // driveSaturation, for the lanes with a drive above 0.
     F x = load<F> (&lanes.x[at]);
-    const F d = load<F> (&lanes.drive[at]);
-    const I driven = d > 0.0f;
+    const F drive = load<F> (&lanes.drive[at]);
+    const auto driven = drive > 0.0f;
 
     if (any (driven))
     {
-        const F saturated =
-            VectorMath::tanh (load<F> (&lanes.driveGain[at]) * x) * load<F> (&lanes.drivePower[at]);
+        const F d = drive < 1.0f ? drive : splat<F> (1.0f);
+        const F driveGain = driven ? 1.0f + 7.0f * d : splat<F> (1.0f);
+        const F power = remembered (driveGain, &lanes.driveGain[at], &lanes.drivePower[at],
+                                    [] (float g) { return std::pow (g, -0.3f); });
+        const F saturated = VectorMath::tanh (driveGain * x) * power;
         x = driven ? (1.0f - d) * x + d * saturated : x;
     }
 
-    const F angle = ((load<F> (&lanes.cutoff[at]) * twoPi) / sampleRate) * 0.5f;
+    // filterCutoff, the key tracking's logarithm taken once per render.
+    const F e = (load<F> (&lanes.keyOctaves[at]) * load<F> (&lanes.keyTrack[at]) +
+                 load<F> (&lanes.filterEnvLevel[at]) * envAmount * 4.0f) +
+                load<F> (&lanes.cutoffMod[at]) * 24.0f;
+    const F power =
+        remembered (e, &lanes.exponent[at], &lanes.power[at], [] (float v) { return std::pow (2.0f, v); });
+    F fc = load<F> (&lanes.cutoff[at]) * power;
+    const float hi = 0.49f * sampleRate;
+    fc = fc > hi ? splat<F> (hi) : (fc >= 20.0f ? fc : splat<F> (20.0f));
+
+    // filterCoefficient, its tangent on the lanes whenever any lane's angle moved.
+    const F angle = ((fc * twoPi) / sampleRate) * 0.5f;
     F gIn = load<F> (&lanes.tangent[at]);
 
     if (any (bits (angle) != bits (load<F> (&lanes.angle[at]))))
@@ -159,9 +167,11 @@ __attribute__ ((always_inline)) inline void LadderLanes::processGroup (int first
         store (&lanes.tangent[at], gIn);
     }
 
-    // Ladder24State::process.
-    const F k = load<F> (&lanes.k[at]);
-    const F limitOfK = load<F> (&lanes.limit[at]);
+    // filterResonance, then Ladder24State::process.
+    const F r = res > 0.95f ? splat<F> (0.95f) : (res < 0.0f ? F{} : res);
+    const F k = 4.0f * r;
+    const F limitOfK = remembered (k, &lanes.limitK[at], &lanes.limit[at],
+                                   [] (float feedback) { return ladderCoefficientLimit (feedback, 4); });
     const F limit = gIn > 0.75f ? limitOfK : gIn;
     const F g = gIn > limit ? limit : gIn;
 
@@ -175,12 +185,11 @@ __attribute__ ((always_inline)) inline void LadderLanes::processGroup (int first
     F n3 = (n2 - s3) * g + s3;
     F n4 = (n3 - s4) * g + s4;
 
-    const I finite = Lanes::finite (n4);
-    const F zero{};
-    n1 = finite ? n1 : zero;
-    n2 = finite ? n2 : zero;
-    n3 = finite ? n3 : zero;
-    n4 = finite ? n4 : zero;
+    const auto finite = Lanes::finite (n4);
+    n1 = finite ? n1 : F{};
+    n2 = finite ? n2 : F{};
+    n3 = finite ? n3 : F{};
+    n4 = finite ? n4 : F{};
 
     // Lanes without a sounding voice keep their state.
     store (&lanes.s1[at], live ? n1 : s1);
@@ -188,6 +197,7 @@ __attribute__ ((always_inline)) inline void LadderLanes::processGroup (int first
     store (&lanes.s3[at], live ? n3 : s3);
     store (&lanes.s4[at], live ? n4 : s4);
     store (&lanes.g[at], live ? g : load<F> (&lanes.g[at]));
+    store (&lanes.k[at], live ? k : load<F> (&lanes.k[at]));
 
     const F y = n4;
     store (&lanes.output[at], ((y * load<F> (&lanes.level[at])) * load<F> (&lanes.velocity[at])) * gain);

@@ -1,22 +1,25 @@
 #pragma once
 
+#include "FilterModulation.h"
 #include "Voice.h"
 
 #include <array>
 #include <cstdint>
 
 // The four-stage ladder ("Ladder 24dB") of several voices at once, one voice per lane: each lane
-// does what Voice::filterSample does for the model, the drive, the coefficient and the ladder, in
-// the same operations and order, so the output is the scalar voice's bit for bit. The render hands
-// each sample's inputs over lane by lane, runs the lanes, and takes each voice's part of the mix.
+// does what Voice::filterSample does for the model, the drive, the cutoff, the coefficient and the
+// ladder, in the same operations and order, so the output is the scalar voice's bit for bit. The
+// costly library calls (the cutoff's power, the tangent, the drive's power and the coefficient
+// limit) are made for a lane only when their argument changed since its last sample.
 // Holds the voices' ladder states while a render call runs: gather before, scatter after.
 class LadderLanes
 {
 public:
     static constexpr int maxLanes = 16;
 
-    // Takes the ladder voices among the active ones, in slot order, with their filter states.
-    // laneOfSlot receives each slot's lane, or -1 for a voice that does not run here.
+    // Takes the ladder voices among the active ones, in slot order, with their filter states and
+    // the filter settings their notes captured. laneOfSlot receives each slot's lane, or -1 for a
+    // voice that does not run here.
     void gather (std::array<Voice, maxLanes>& voices,
                  std::array<std::int32_t, maxLanes>& laneOfSlot) noexcept;
 
@@ -25,12 +28,24 @@ public:
 
     int size() const noexcept { return numLanes; }
 
-    // One lane's inputs for the coming sample, worked out from the voice as Voice::filterSample
-    // would: the oscillators' sample, the filter envelope's level, the cutoff modulation and what
-    // the modulation does to drive, resonance and envelope amount; then the voice's level
-    // (its amplitude envelope times the LFO's amplitude route) and velocity for its part in the mix.
-    void setInputs (int lane, Voice& voice, float x, float filterEnvLevel, float cutoffMod, float sampleRate,
-                    const FilterModulation& modulation, float level) noexcept;
+    // One lane's inputs for the coming sample, as Voice::filterSample takes them, and the voice's
+    // level (its amplitude envelope times the LFOs' amplitude route) for its part in the mix.
+    void setModulation (int lane, float filterEnvLevel, float cutoffMod, const FilterModulation& modulation,
+                        float level) noexcept
+    {
+        const auto at = static_cast<size_t> (lane);
+        lanes.filterEnvLevel[at] = filterEnvLevel;
+        lanes.cutoffMod[at] = cutoffMod;
+        lanes.drive[at] = modulation.drive;
+        lanes.resonanceMod[at] = modulation.resonanceMod;
+        lanes.envAmountMod[at] = modulation.envAmountMod;
+        lanes.envAmountScale[at] = modulation.envAmountScale;
+        lanes.level[at] = level;
+        lanes.live[at] = -1;
+    }
+
+    // The oscillators' sample for the lane.
+    void setInput (int lane, float x) noexcept { lanes.x[static_cast<size_t> (lane)] = x; }
 
     // Runs one sample on every lane that has inputs, and leaves the others as they were. Each lane's
     // part in the mix, y x level x velocity x gain, is in output afterwards.
@@ -43,8 +58,18 @@ private:
     struct alignas (32) Arrays
     {
         using Lane = std::array<float, maxLanes>;
-        Lane x{}, drive{}, driveGain{}, drivePower{}, cutoff{}, k{}, limit{}, level{}, velocity{};
-        Lane s1{}, s2{}, s3{}, s4{}, g{}, angle{}, tangent{}, output{};
+
+        // Captured by the note.
+        Lane cutoff{}, resonance{}, envAmount{}, keyOctaves{}, keyTrack{}, velocity{};
+
+        // Each sample's inputs.
+        Lane x{}, filterEnvLevel{}, cutoffMod{}, drive{}, resonanceMod{}, envAmountMod{}, envAmountScale{},
+            level{};
+
+        // The ladder's state, and the last argument and result of each costly call.
+        Lane s1{}, s2{}, s3{}, s4{}, g{}, k{};
+        Lane exponent{}, power{}, angle{}, tangent{}, limitK{}, limit{}, driveGain{}, drivePower{};
+        Lane output{};
         std::array<std::int32_t, maxLanes> live{};
     };
 
@@ -55,7 +80,6 @@ private:
 
     Arrays lanes;
     std::array<std::int32_t, maxLanes> slotOfLane{};
-    std::array<RememberedCall, maxLanes> drivePowerOfSlot; // the drive gain to the power -0.3
     int numLanes = 0;
     bool eightLanes = __builtin_cpu_supports ("avx2");
 };

@@ -44,14 +44,26 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
     if (! noiseHeard)
         skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
 
-    VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
-    sample.filterEnvLevel = fe;
-    sample.cutoffMod = cutoffMod;
-    sample.filterModulation.drive = ModulationMatrix::modulated (controls.drive, mod.driveMod);
-    sample.filterModulation.resonanceMod = mod.resonanceMod;
-    sample.filterModulation.envAmountMod = mod.filtEnvAmountMod;
-    sample.filterModulation.envAmountScale = routing.filtEnvScale;
-    sample.level = a * routing.ampScale;
+    FilterModulation filterModulation;
+    filterModulation.drive = ModulationMatrix::modulated (controls.drive, mod.driveMod);
+    filterModulation.resonanceMod = mod.resonanceMod;
+    filterModulation.envAmountMod = mod.filtEnvAmountMod;
+    filterModulation.envAmountScale = routing.filtEnvScale;
+    const float level = a * routing.ampScale;
+    const std::int32_t lane = laneOfSlot[static_cast<size_t> (slot)];
+
+    if (lane >= 0)
+    {
+        ladderLanes.setModulation (lane, fe, cutoffMod, filterModulation, level);
+    }
+    else
+    {
+        VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
+        sample.filterEnvLevel = fe;
+        sample.cutoffMod = cutoffMod;
+        sample.filterModulation = filterModulation;
+        sample.level = level;
+    }
 
     // The release has reached 0 in this sample's step: the voice's part here will be y x 0.
     if (voice.ampEnv.stage == Envelope::Idle)
@@ -67,8 +79,7 @@ void SynthEngine::filterVoiceSample (std::int32_t slot) noexcept
 
     if (lane >= 0)
     {
-        ladderLanes.setInputs (lane, voice, x, sample.filterEnvLevel, sample.cutoffMod, sampleRate,
-                               sample.filterModulation, sample.level);
+        ladderLanes.setInput (lane, x);
     }
     else
     {
