@@ -28,20 +28,34 @@ public:
 
     int size() const noexcept { return numLanes; }
 
-    // One lane's inputs for the coming sample, as Voice::filterSample takes them, and the voice's
-    // level (its amplitude envelope times the LFOs' amplitude route) for its part in the mix.
-    void setModulation (int lane, float filterEnvLevel, float cutoffMod, const FilterModulation& modulation,
-                        float level) noexcept
+    // One lane's envelope inputs for the coming sample, as Voice::filterSample takes them, and the
+    // voice's level (its amplitude envelope times the LFOs' amplitude route) for its part in the mix.
+    void setEnvelopes (int lane, float filterEnvLevel, float level) noexcept
     {
         const auto at = static_cast<size_t> (lane);
         lanes.filterEnvLevel[at] = filterEnvLevel;
+        lanes.level[at] = level;
+        lanes.live[at] = -1;
+    }
+
+    // The modulation of one lane, or of every lane alike, as Voice::filterSample takes it.
+    void setModulation (int lane, float cutoffMod, const FilterModulation& modulation) noexcept
+    {
+        const auto at = static_cast<size_t> (lane);
         lanes.cutoffMod[at] = cutoffMod;
         lanes.drive[at] = modulation.drive;
         lanes.resonanceMod[at] = modulation.resonanceMod;
         lanes.envAmountMod[at] = modulation.envAmountMod;
         lanes.envAmountScale[at] = modulation.envAmountScale;
-        lanes.level[at] = level;
-        lanes.live[at] = -1;
+    }
+
+    void setModulationOfAll (float cutoffMod, const FilterModulation& modulation) noexcept
+    {
+        lanes.cutoffMod.fill (cutoffMod);
+        lanes.drive.fill (modulation.drive);
+        lanes.resonanceMod.fill (modulation.resonanceMod);
+        lanes.envAmountMod.fill (modulation.envAmountMod);
+        lanes.envAmountScale.fill (modulation.envAmountScale);
     }
 
     // The oscillators' sample for the lane.

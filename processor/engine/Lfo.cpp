@@ -27,17 +27,35 @@ void Lfo::restart()
 
 float Lfo::step()
 {
+    if (stillDelayed())
+        return 0.0f;
+
+    const float v = std::sin (phase);
+    movePhase();
+    return v * depth;
+}
+
+void Lfo::skip()
+{
+    if (! stillDelayed())
+        movePhase();
+}
+
+bool Lfo::stillDelayed()
+{
     if (delayRemaining > 0.0f)
     {
         delayRemaining = delayRemaining - 1.0f / sampleRate;
-        return 0.0f;
+        return true;
     }
 
-    const float v = std::sin (phase);
+    return false;
+}
+
+void Lfo::movePhase()
+{
     phase = phase + phaseInc;
 
     if (phase > twoPi)
         phase = phase - twoPi;
-
-    return v * depth;
 }

@@ -22,4 +22,11 @@ struct Lfo
 
     // Advances one sample and returns this sample's output.
     float step();
+
+    // Advances one sample as step does, for a sample whose output nothing uses.
+    void skip();
+
+private:
+    bool stillDelayed(); // counts one sample of the onset delay off, while it runs
+    void movePhase();
 };

@@ -77,3 +77,12 @@ bool ModulationMatrix::inUse (const std::array<ModSlot, 4>& slots) noexcept
 
     return false;
 }
+
+bool ModulationMatrix::takes (const std::array<ModSlot, 4>& slots, Source source) noexcept
+{
+    for (const auto& slot : slots)
+        if (slot.src == source && slot.dst != destinationOff)
+            return true;
+
+    return false;
+}

@@ -77,4 +77,7 @@ struct ModulationMatrix
 
     // Whether any slot routes a source to a destination: if none does, every sum is 0.
     static bool inUse (const std::array<ModSlot, 4>& slots) noexcept;
+
+    // Whether a slot in use takes the given source.
+    static bool takes (const std::array<ModSlot, 4>& slots, Source source) noexcept;
 };

@@ -49,6 +49,11 @@ VEXLOR_LANES_INLINE F polyBlep (F t, F dt) noexcept
 {
     const auto low = t < dt;
     const auto high = t > 1.0f - dt;
+
+    // Mostly no lane is that near a step, and the correction is 0 on all.
+    if (! any (low | high))
+        return F{};
+
     const F x = (low ? t : t - 1.0f) / dt;
     const F lowValue = (x + x - x * x) - 1.0f;
     const F highValue = ((x * x + x) + x) + 1.0f;
@@ -60,6 +65,10 @@ VEXLOR_LANES_INLINE F polyBlamp (F t, F dt) noexcept
 {
     const auto low = t < dt;
     const auto high = t > 1.0f - dt;
+
+    if (! any (low | high))
+        return F{};
+
     const F q = (low ? t : t - 1.0f) / dt;
     const F y = low ? 1.0f - q : 1.0f + q;
     const F cube = (y * y * y) * (1.0f / 6.0f);
@@ -75,9 +84,15 @@ VEXLOR_LANES_INLINE F saw (F phase, F inc) noexcept
 }
 
 template <typename F>
+VEXLOR_LANES_INLINE F heldWidth (F width) noexcept
+{
+    return width < 0.0f ? F{} : (width > 1.0f ? splat<F> (1.0f) : width);
+}
+
+template <typename F>
 VEXLOR_LANES_INLINE F pulse (F phase, F inc, F width) noexcept
 {
-    width = width < 0.0f ? F{} : (width > 1.0f ? splat<F> (1.0f) : width);
+    width = heldWidth (width);
     const F t = normalisedPhase (phase);
     const F dt = inc * Waveforms::cyclesPerRadian;
     const F naive = t < width ? splat<F> (1.0f) : splat<F> (-1.0f);
@@ -185,18 +200,13 @@ void OscillatorLanes::scatter (std::array<Voice, maxLanes>& voices) const noexce
     }
 }
 
-void OscillatorLanes::setInputs (int laneIndex, const Voice& voice, float pitch, float pwMod, float oscMix,
-                                 const EngineParams& params, bool noiseHeard, NoiseGenerator& noise) noexcept
+void OscillatorLanes::setVoice (int laneIndex, const Voice& voice, const EngineParams& params,
+                                bool noiseHeard, NoiseGenerator& noise) noexcept
 {
     const auto lane = static_cast<size_t> (laneIndex);
-
-    // Voice::oscillatorSample before its copies.
-    lanes.step1[lane] = voice.inc1 * pitch;
-    lanes.step2[lane] = voice.inc2 * pitch;
-    lanes.subStep[lane] = voice.subInc * pitch;
-    lanes.width1[lane] = Waveforms::heldWidth (voice.pulseWidth1 + pwMod);
-    lanes.width2[lane] = Waveforms::heldWidth (voice.pulseWidth2 + pwMod);
-    lanes.oscMix[lane] = oscMix;
+    lanes.inc1[lane] = voice.inc1;
+    lanes.inc2[lane] = voice.inc2;
+    lanes.subInc[lane] = voice.subInc;
     lanes.live[lane] = -1;
 
     if (! noiseHeard)
@@ -239,11 +249,14 @@ VEXLOR_LANES_INLINE void OscillatorLanes::processGroup (int first, const EngineP
     const F phase1 = load<F> (&lanes.phase1[at]);
     const F phase2 = load<F> (&lanes.phase2[at]);
     const F subPhase = load<F> (&lanes.subPhase[at]);
-    const F step1 = load<F> (&lanes.step1[at]);
-    const F step2 = load<F> (&lanes.step2[at]);
-    const F subStep = load<F> (&lanes.subStep[at]);
-    const F width1 = load<F> (&lanes.width1[at]);
-    const F width2 = load<F> (&lanes.width2[at]);
+    // Voice::oscillatorSample before its copies.
+    const F pitch = load<F> (&lanes.pitch[at]);
+    const F step1 = load<F> (&lanes.inc1[at]) * pitch;
+    const F step2 = load<F> (&lanes.inc2[at]) * pitch;
+    const F subStep = load<F> (&lanes.subInc[at]) * pitch;
+    const F pwMod = load<F> (&lanes.pwMod[at]);
+    const F width1 = heldWidth (load<F> (&lanes.pulseWidth1[at]) + pwMod);
+    const F width2 = heldWidth (load<F> (&lanes.pulseWidth2[at]) + pwMod);
     const F oscMix = load<F> (&lanes.oscMix[at]);
     const F spread = load<F> (&lanes.spread[at]);
     const F detune = load<F> (&lanes.detune[at]);

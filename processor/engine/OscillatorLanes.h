@@ -26,11 +26,34 @@ public:
     // Gives the voices their phases back.
     void scatter (std::array<Voice, maxLanes>& voices) const noexcept;
 
-    // One lane's inputs for the coming sample: the pitch factor (Voice::pitchFactor of the pitch
-    // modulation), the pulse-width modulation and the oscillator mix, and its noise draws when
-    // noiseHeard (a noiseMix other than 0 or an oscillator on "Noise").
-    void setInputs (int lane, const Voice& voice, float pitch, float pwMod, float oscMix,
-                    const EngineParams& params, bool noiseHeard, NoiseGenerator& noise) noexcept;
+    // One lane's inputs for the coming sample: the voice's increments as its glide leaves them, and
+    // its noise draws when noiseHeard (a noiseMix other than 0 or an oscillator on "Noise").
+    void setVoice (int lane, const Voice& voice, const EngineParams& params, bool noiseHeard,
+                   NoiseGenerator& noise) noexcept;
+
+    // The modulation of one lane, or of every lane alike: the pitch factor (Voice::pitchFactor of
+    // the pitch modulation), the pulse-width modulation and the oscillator mix.
+    void setModulation (int lane, float pitch, float pwMod, float oscMix) noexcept
+    {
+        const auto at = static_cast<size_t> (lane);
+        lanes.pitch[at] = pitch;
+        lanes.pwMod[at] = pwMod;
+        lanes.oscMix[at] = oscMix;
+    }
+
+    void setModulationOfAll (float pitch, float pwMod, float oscMix) noexcept
+    {
+        lanes.pitch.fill (pitch);
+        lanes.pwMod.fill (pwMod);
+        lanes.oscMix.fill (oscMix);
+    }
+
+    // The pulse widths' settings, the same for every voice.
+    void setPulseWidths (float width1, float width2) noexcept
+    {
+        lanes.pulseWidth1.fill (width1);
+        lanes.pulseWidth2.fill (width2);
+    }
 
     // Runs one sample on every lane that has inputs; the others keep their phases.
     void process (const EngineParams& params, bool noiseHeard) noexcept;
@@ -43,7 +66,9 @@ private:
     struct alignas (32) Arrays
     {
         using Lane = std::array<float, maxLanes>;
-        Lane phase1{}, phase2{}, subPhase{}, step1{}, step2{}, subStep{}, width1{}, width2{}, oscMix{};
+        Lane phase1{}, phase2{}, subPhase{}, inc1{}, inc2{}, subInc{}, pitch{}, pulseWidth1{}, pulseWidth2{},
+            pwMod{};
+        Lane oscMix{};
         Lane spread{}, detune{}, centre{}, copies{}, output{};
         std::array<Lane, maxCopies> draw1{}, draw2{}, drawTerm{};
         std::array<std::int32_t, maxLanes> live{}, copyCount{};

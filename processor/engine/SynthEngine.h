@@ -6,6 +6,7 @@
 #include "Lfo.h"
 #include "LfoRouting.h"
 #include "LinearRamp.h"
+#include "ModulationMatrix.h"
 #include "NoiseGenerator.h"
 #include "OscillatorLanes.h"
 #include "StereoChorus.h"
@@ -95,6 +96,23 @@ private:
     void releaseVoicesOf (std::int32_t noteNumber) noexcept;
     void releaseAllBut (std::int32_t slot) noexcept;
     void setControlTargets() noexcept;
+    // What the matrix's sums and the LFOs' routes do to one voice in one sample.
+    struct VoiceModulation
+    {
+        float pitchMod = 0.0f;
+        float pwMod = 0.0f;
+        float cutoffMod = 0.0f;
+        float oscMix = 0.0f;
+        FilterModulation filter;
+    };
+
+    VoiceModulation modulationOf (const ModulationMatrix::Sums& mod,
+                                  const SampleControls& controls) const noexcept;
+
+    // Without the matrix: the modulation every voice shares in this sample, set on every lane.
+    void setModulationOfAll (const SampleControls& controls) noexcept;
+    VoiceModulation sharedModulation;
+
     // One sample of one voice in two halves: first its glide, envelopes, modulation and the
     // oscillators' inputs, then (once the oscillator lanes have run) its filter and its part in the mix.
     void startVoiceSample (std::int32_t slot, const SampleControls& controls, bool matrixInUse) noexcept;

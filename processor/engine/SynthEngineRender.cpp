@@ -22,6 +22,10 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     float* const right = channels == 2 ? outputs[1] : nullptr;
     float peak = 0.0f;
     const bool matrixInUse = ModulationMatrix::inUse (params.mod);
+    const bool matrixTakesLfo1 =
+        matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo1);
+    const bool matrixTakesLfo2 =
+        matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo2);
     noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
                  params.osc2Type == Waveforms::noise;
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
@@ -29,15 +33,23 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
 
     for (std::int32_t j = 0; j < numSamples; ++j)
     {
+        // An LFO whose value nothing takes in this sample only moves on.
         SampleControls controls;
-        controls.lfo1 = lfo1.step();
-        controls.lfo2 = lfo2.step();
-        controls.routing.add (params.lfo1Target, lfo1AmountRamp.next(), controls.lfo1);
-        controls.routing.add (params.lfo2Target, lfo2AmountRamp.next(), controls.lfo2);
+        const float lfo1Amount = lfo1AmountRamp.next();
+        const float lfo2Amount = lfo2AmountRamp.next();
+        controls.lfo1 = lfo1Amount != 0.0f || matrixTakesLfo1 ? lfo1.step() : (lfo1.skip(), 0.0f);
+        controls.lfo2 = lfo2Amount != 0.0f || matrixTakesLfo2 ? lfo2.step() : (lfo2.skip(), 0.0f);
+        controls.routing.add (params.lfo1Target, lfo1Amount, controls.lfo1);
+        controls.routing.add (params.lfo2Target, lfo2Amount, controls.lfo2);
         controls.drive = driveRamp.next();
         controls.pulseWidth1 = pulseWidth1Ramp.next();
         controls.pulseWidth2 = pulseWidth2Ramp.next();
         const float pan = panRamp.next();
+        oscillatorLanes.setPulseWidths (controls.pulseWidth1, controls.pulseWidth2);
+
+        if (! matrixInUse)
+            setModulationOfAll (controls);
+
         std::array<std::int32_t, numVoiceSlots> rendered;
         std::int32_t numRendered = 0;
 
