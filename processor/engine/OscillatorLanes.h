@@ -83,4 +83,8 @@ private:
     std::array<std::int32_t, maxLanes> slotOfLane{};
     int numLanes = 0;
     bool eightLanes = __builtin_cpu_supports ("avx2");
+
+public:
+    // Eight lanes at a time where the processor has AVX2 (the default), or four.
+    void allowEightLanes (bool allowed) noexcept { eightLanes = allowed && __builtin_cpu_supports ("avx2"); }
 };

@@ -70,6 +70,14 @@ public:
     // two channels and the chorus on, the chorus writes both channels instead of adding to them.
     void render (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples);
 
+    // The voices run several at a time on lanes: eight where the processor has AVX2 (the default),
+    // or four with the SSE2 that every x86-64 processor has. Both give the same output, bit for bit.
+    void allowEightLanes (bool allowed) noexcept
+    {
+        oscillatorLanes.allowEightLanes (allowed);
+        ladderLanes.allowEightLanes (allowed);
+    }
+
 private:
     // The per-sample values that every voice of one sample shares.
     struct SampleControls
