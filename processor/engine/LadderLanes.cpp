@@ -59,7 +59,6 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices,
     lanes = Arrays{};
     numLanes = 0;
     forget (lanes.exponent);
-    forget (lanes.angle);
     forget (lanes.limitK);
     forget (lanes.driveGain);
 
@@ -115,13 +114,15 @@ void LadderLanes::scatter (std::array<Voice, maxLanes>& voices) const noexcept
 }
 
 template <typename F>
-VEXLOR_LANES_INLINE void LadderLanes::processGroup (int first, float sampleRate, float gain) noexcept
+VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float sampleRate) noexcept
 {
     using I = IntOf<F>;
     const auto at = static_cast<size_t> (first);
+    Step& prepared = steps[static_cast<size_t> (step)];
 
     I live;
     std::memcpy (&live, &lanes.live[at], sizeof live);
+    std::memcpy (&prepared.live[at], &live, sizeof live);
 
     if (! any (live))
         return;
@@ -146,28 +147,35 @@ VEXLOR_LANES_INLINE void LadderLanes::processGroup (int first, float sampleRate,
         x = driven ? (1.0f - d) * x + d * saturated : x;
     }
 
-    // filterCutoff, the key tracking's logarithm taken once per render.
+    // filterCutoff, the key tracking's logarithm taken once per render. The cutoff is a function of
+    // this exponent alone (the note's cutoff and the rate hold still), and so is the coefficient:
+    // while no lane's exponent moves, neither moves.
     const F e = (load<F> (&lanes.keyOctaves[at]) * load<F> (&lanes.keyTrack[at]) +
                  load<F> (&lanes.filterEnvLevel[at]) * envAmount * 4.0f) +
                 load<F> (&lanes.cutoffMod[at]) * 24.0f;
-    const F power =
-        remembered (e, &lanes.exponent[at], &lanes.power[at], [] (float v) { return std::pow (2.0f, v); });
-    F fc = load<F> (&lanes.cutoff[at]) * power;
-    const float hi = 0.49f * sampleRate;
-    fc = fc > hi ? splat<F> (hi) : (fc >= 20.0f ? fc : splat<F> (20.0f));
-
-    // filterCoefficient, its tangent on the lanes whenever any lane's angle moved.
-    const F angle = ((fc * twoPi) / sampleRate) * 0.5f;
+    const auto moved = bits (e) != bits (load<F> (&lanes.exponent[at]));
     F gIn = load<F> (&lanes.tangent[at]);
 
-    if (any (bits (angle) != bits (load<F> (&lanes.angle[at]))))
+    if (any (moved))
     {
-        gIn = VectorMath::tan (angle);
-        store (&lanes.angle[at], angle);
+        F power = load<F> (&lanes.power[at]);
+
+        for (int lane = 0; lane < count<F>; ++lane)
+            if (moved[lane] != 0)
+                power[lane] = std::pow (2.0f, e[lane]);
+
+        F fc = load<F> (&lanes.cutoff[at]) * power;
+        const float hi = 0.49f * sampleRate;
+        fc = fc > hi ? splat<F> (hi) : (fc >= 20.0f ? fc : splat<F> (20.0f));
+
+        // filterCoefficient.
+        gIn = VectorMath::tan (((fc * twoPi) / sampleRate) * 0.5f);
+        store (&lanes.exponent[at], e);
+        store (&lanes.power[at], power);
         store (&lanes.tangent[at], gIn);
     }
 
-    // filterResonance, then Ladder24State::process.
+    // filterResonance, then Ladder24State::process up to its feedback.
     const F r = res > 0.95f ? splat<F> (0.95f) : (res < 0.0f ? F{} : res);
     const F k = 4.0f * r;
     const F limitOfK = remembered (k, &lanes.limitK[at], &lanes.limit[at],
@@ -175,11 +183,36 @@ VEXLOR_LANES_INLINE void LadderLanes::processGroup (int first, float sampleRate,
     const F limit = gIn > 0.75f ? limitOfK : gIn;
     const F g = gIn > limit ? limit : gIn;
 
+    store (&prepared.input[at], VectorMath::tanh (x));
+    store (&prepared.g[at], g);
+    store (&prepared.k[at], k);
+    store (&prepared.level[at], load<F> (&lanes.level[at]));
+    store (&lanes.g[at], live ? g : load<F> (&lanes.g[at]));
+    store (&lanes.k[at], live ? k : load<F> (&lanes.k[at]));
+
+    const I none{};
+    std::memcpy (&lanes.live[at], &none, sizeof none);
+}
+
+template <typename F>
+VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float gain) noexcept
+{
+    using I = IntOf<F>;
+    const auto at = static_cast<size_t> (first);
+    const Step& prepared = steps[static_cast<size_t> (step)];
+
+    I live;
+    std::memcpy (&live, &prepared.live[at], sizeof live);
+
+    if (! any (live))
+        return;
+
+    const F g = load<F> (&prepared.g[at]);
     const F s1 = load<F> (&lanes.s1[at]);
     const F s2 = load<F> (&lanes.s2[at]);
     const F s3 = load<F> (&lanes.s3[at]);
     const F s4 = load<F> (&lanes.s4[at]);
-    const F u = VectorMath::tanh (VectorMath::tanh (x) - k * s4);
+    const F u = VectorMath::tanh (load<F> (&prepared.input[at]) - load<F> (&prepared.k[at]) * s4);
     F n1 = (u - s1) * g + s1;
     F n2 = (n1 - s2) * g + s2;
     F n3 = (n2 - s3) * g + s3;
@@ -196,32 +229,48 @@ VEXLOR_LANES_INLINE void LadderLanes::processGroup (int first, float sampleRate,
     store (&lanes.s2[at], live ? n2 : s2);
     store (&lanes.s3[at], live ? n3 : s3);
     store (&lanes.s4[at], live ? n4 : s4);
-    store (&lanes.g[at], live ? g : load<F> (&lanes.g[at]));
-    store (&lanes.k[at], live ? k : load<F> (&lanes.k[at]));
 
     const F y = n4;
-    store (&lanes.output[at], ((y * load<F> (&lanes.level[at])) * load<F> (&lanes.velocity[at])) * gain);
-
-    const I none{};
-    std::memcpy (&lanes.live[at], &none, sizeof none);
+    store (&outputs[static_cast<size_t> (step)][at],
+           ((y * load<F> (&prepared.level[at])) * load<F> (&lanes.velocity[at])) * gain);
 }
 
-void LadderLanes::processFourLanes (float sampleRate, float gain) noexcept
+void LadderLanes::prepareFourLanes (int step, float sampleRate) noexcept
 {
     for (int first = 0; first < numLanes; first += 4)
-        processGroup<Float4> (first, sampleRate, gain);
+        prepareGroup<Float4> (step, first, sampleRate);
 }
 
-__attribute__ ((target ("avx2"))) void LadderLanes::processEightLanes (float sampleRate, float gain) noexcept
+__attribute__ ((target ("avx2"))) void LadderLanes::prepareEightLanes (int step, float sampleRate) noexcept
 {
     for (int first = 0; first < numLanes; first += 8)
-        processGroup<Float8> (first, sampleRate, gain);
+        prepareGroup<Float8> (step, first, sampleRate);
 }
 
-void LadderLanes::process (float sampleRate, float gain) noexcept
+void LadderLanes::feedbackFourLanes (int step, float gain) noexcept
+{
+    for (int first = 0; first < numLanes; first += 4)
+        feedbackGroup<Float4> (step, first, gain);
+}
+
+__attribute__ ((target ("avx2"))) void LadderLanes::feedbackEightLanes (int step, float gain) noexcept
+{
+    for (int first = 0; first < numLanes; first += 8)
+        feedbackGroup<Float8> (step, first, gain);
+}
+
+void LadderLanes::prepare (int step, float sampleRate) noexcept
 {
     if (eightLanes)
-        processEightLanes (sampleRate, gain);
+        prepareEightLanes (step, sampleRate);
     else
-        processFourLanes (sampleRate, gain);
+        prepareFourLanes (step, sampleRate);
+}
+
+void LadderLanes::feedback (int step, float gain) noexcept
+{
+    if (eightLanes)
+        feedbackEightLanes (step, gain);
+    else
+        feedbackFourLanes (step, gain);
 }

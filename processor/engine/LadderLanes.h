@@ -61,11 +61,24 @@ public:
     // The oscillators' sample for the lane.
     void setInput (int lane, float x) noexcept { lanes.x[static_cast<size_t> (lane)] = x; }
 
-    // Runs one sample on every lane that has inputs, and leaves the others as they were. Each lane's
-    // part in the mix, y x level x velocity x gain, is in output afterwards.
-    void process (float sampleRate, float gain) noexcept;
+    // A sample's inputs are first prepared: everything that does not depend on the ladders' state
+    // (the drive, the cutoff, the coefficient, the input's tanh). Its feedback then runs once the
+    // previous sample's has: the render prepares the next sample meanwhile, so the processor works
+    // on both at once instead of waiting for the feedback's long chain of dependent steps. Prepared
+    // samples are kept for a stretch of up to maxStretch samples.
+    static constexpr int maxStretch = 64;
 
-    float output (int lane) const noexcept { return lanes.output[static_cast<size_t> (lane)]; }
+    // Takes the inputs set for the sample at `step` of the stretch, on every lane that has them.
+    void prepare (int step, float sampleRate) noexcept;
+
+    // Runs the ladders through the prepared sample at `step`; lanes without inputs there keep their
+    // state. Each lane's part in the mix, y x level x velocity x gain, is in output afterwards.
+    void feedback (int step, float gain) noexcept;
+
+    float output (int step, int lane) const noexcept
+    {
+        return outputs[static_cast<size_t> (step)][static_cast<size_t> (lane)];
+    }
 
 private:
     // Sixteen lanes of each quantity, so whole registers of four or eight load and store at once.
@@ -82,17 +95,30 @@ private:
 
         // The ladder's state, and the last argument and result of each costly call.
         Lane s1{}, s2{}, s3{}, s4{}, g{}, k{};
-        Lane exponent{}, power{}, angle{}, tangent{}, limitK{}, limit{}, driveGain{}, drivePower{};
-        Lane output{};
+        Lane exponent{}, power{}, tangent{}, limitK{}, limit{}, driveGain{}, drivePower{};
+        std::array<std::int32_t, maxLanes> live{};
+    };
+
+    // One prepared sample: the ladder's input after the drive and its tanh, the coefficient, the
+    // feedback gain and the level, on the lanes marked live.
+    struct alignas (32) Step
+    {
+        Arrays::Lane input{}, g{}, k{}, level{};
         std::array<std::int32_t, maxLanes> live{};
     };
 
     template <typename F>
-    void processGroup (int first, float sampleRate, float gain) noexcept;
-    void processFourLanes (float sampleRate, float gain) noexcept;
-    void processEightLanes (float sampleRate, float gain) noexcept;
+    void prepareGroup (int step, int first, float sampleRate) noexcept;
+    template <typename F>
+    void feedbackGroup (int step, int first, float gain) noexcept;
+    void prepareFourLanes (int step, float sampleRate) noexcept;
+    void prepareEightLanes (int step, float sampleRate) noexcept;
+    void feedbackFourLanes (int step, float gain) noexcept;
+    void feedbackEightLanes (int step, float gain) noexcept;
 
     Arrays lanes;
+    std::array<Step, maxStretch> steps;
+    alignas (32) std::array<Arrays::Lane, maxStretch> outputs;
     std::array<std::int32_t, maxLanes> slotOfLane{};
     int numLanes = 0;
     bool eightLanes = __builtin_cpu_supports ("avx2");

@@ -123,8 +123,35 @@ private:
 
     // One sample of one voice in two halves: first its glide, envelopes, modulation and the
     // oscillators' inputs, then (once the oscillator lanes have run) its filter and its part in the mix.
-    void startVoiceSample (std::int32_t slot, const SampleControls& controls, bool matrixInUse) noexcept;
-    void filterVoiceSample (std::int32_t slot) noexcept;
+    void startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept;
+    void filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept;
+
+    // A render call's voices: taken onto the lanes before, each sample of a stretch rendered up to
+    // the ladders' feedback, the parts added up once the feedback has run, and given back after.
+    void startVoices() noexcept;
+    void renderVoicesAt (std::int32_t step) noexcept;
+    float voiceSumAt (std::int32_t step) const noexcept;
+    void finishVoices() noexcept;
+
+    // Writes one frame of the voices' sum to the channels; returns its magnitude, for the peak.
+    float writeFrame (float s, float pan, float* left, float* right, std::int32_t j,
+                      bool throughChorus) noexcept;
+
+    // What each sample of a stretch keeps until the voices' parts are added up.
+    struct StretchSample
+    {
+        float pan = 0.0f;
+        std::int32_t numRendered = 0;
+        std::array<std::int32_t, numVoiceSlots> rendered{}; // the voices that sounded, in slot order
+        std::array<float, numVoiceSlots> partOfSlot{};      // the parts of voices not on the ladder lanes
+    };
+
+    std::array<StretchSample, LadderLanes::maxStretch> stretchSamples{};
+
+    // Set for each render call: whether the matrix acts at all, and whether it takes either LFO.
+    bool matrixInUse = false;
+    bool matrixTakesLfo1 = false;
+    bool matrixTakesLfo2 = false;
 
     // What the first half of a voice's sample leaves for the second.
     struct VoiceSample
@@ -136,15 +163,13 @@ private:
     };
 
     // While a render call runs: the voices' oscillators run on lanes, and so do the four-stage
-    // ladders, several voices at a time; every other voice's part in the current sample waits in
-    // partOfSlot until the parts are added up in slot order.
+    // ladders, several voices at a time.
     static_assert (LadderLanes::maxLanes == numVoiceSlots && OscillatorLanes::maxLanes == numVoiceSlots);
     OscillatorLanes oscillatorLanes;
     LadderLanes ladderLanes;
     std::array<std::int32_t, numVoiceSlots> oscillatorLaneOfSlot{};
     std::array<std::int32_t, numVoiceSlots> laneOfSlot{};
     std::array<VoiceSample, numVoiceSlots> voiceSamples{};
-    std::array<float, numVoiceSlots> partOfSlot{};
 
     // While a render call runs: whether the noise generator's values reach the sound; when they
     // do not, the draws are only counted, and the sequence moves on by that count at the end.

@@ -21,104 +21,74 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     float* const left = outputs[0];
     float* const right = channels == 2 ? outputs[1] : nullptr;
     float peak = 0.0f;
-    const bool matrixInUse = ModulationMatrix::inUse (params.mod);
-    const bool matrixTakesLfo1 =
-        matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo1);
-    const bool matrixTakesLfo2 =
-        matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo2);
-    noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
-                 params.osc2Type == Waveforms::noise;
-    oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
-    ladderLanes.gather (voices, laneOfSlot);
+    startVoices();
 
-    for (std::int32_t j = 0; j < numSamples; ++j)
+    for (std::int32_t start = 0; start < numSamples; start += LadderLanes::maxStretch)
     {
-        // An LFO whose value nothing takes in this sample only moves on.
-        SampleControls controls;
-        const float lfo1Amount = lfo1AmountRamp.next();
-        const float lfo2Amount = lfo2AmountRamp.next();
-        controls.lfo1 = lfo1Amount != 0.0f || matrixTakesLfo1 ? lfo1.step() : (lfo1.skip(), 0.0f);
-        controls.lfo2 = lfo2Amount != 0.0f || matrixTakesLfo2 ? lfo2.step() : (lfo2.skip(), 0.0f);
-        controls.routing.add (params.lfo1Target, lfo1Amount, controls.lfo1);
-        controls.routing.add (params.lfo2Target, lfo2Amount, controls.lfo2);
-        controls.drive = driveRamp.next();
-        controls.pulseWidth1 = pulseWidth1Ramp.next();
-        controls.pulseWidth2 = pulseWidth2Ramp.next();
-        const float pan = panRamp.next();
-        oscillatorLanes.setPulseWidths (controls.pulseWidth1, controls.pulseWidth2);
+        const std::int32_t stretch =
+            numSamples - start < LadderLanes::maxStretch ? numSamples - start : LadderLanes::maxStretch;
 
-        if (! matrixInUse)
-            setModulationOfAll (controls);
-
-        std::array<std::int32_t, numVoiceSlots> rendered;
-        std::int32_t numRendered = 0;
-
-        for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
+        // Each sample's ladder feedback runs after the next sample's voices, alongside them.
+        for (std::int32_t step = 0; step < stretch; ++step)
         {
-            if (voices[static_cast<size_t> (slot)].active)
-            {
-                startVoiceSample (slot, controls, matrixInUse);
-                rendered[static_cast<size_t> (numRendered++)] = slot;
-            }
+            renderVoicesAt (step);
+
+            if (step > 0)
+                ladderLanes.feedback (step - 1, params.gain);
         }
 
-        oscillatorLanes.process (params, noiseHeard);
+        ladderLanes.feedback (stretch - 1, params.gain);
 
-        for (std::int32_t i = 0; i < numRendered; ++i)
-            filterVoiceSample (rendered[static_cast<size_t> (i)]);
-
-        if (ladderLanes.size() > 0)
-            ladderLanes.process (sampleRate, params.gain);
-
-        float s = 0.0f;
-
-        for (std::int32_t i = 0; i < numRendered; ++i)
+        for (std::int32_t step = 0; step < stretch; ++step)
         {
-            const auto slot = static_cast<size_t> (rendered[static_cast<size_t> (i)]);
-            const std::int32_t lane = laneOfSlot[slot];
-            s = s + (lane >= 0 ? ladderLanes.output (lane) : partOfSlot[slot]);
-        }
+            const float magnitude =
+                writeFrame (voiceSumAt (step), stretchSamples[static_cast<size_t> (step)].pan, left, right,
+                            start + step, throughChorus);
 
-        // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
-        const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
-        const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
-        float magnitude;
-
-        if (throughChorus)
-        {
-            float l = s;
-            float r = s;
-            stereoChorus.processSample (s, params.chorusRate, params.chorusDepth, params.chorusMix, l, r);
-            l = l * leftGain;
-            r = r * rightGain;
-            left[j] = l;
-            right[j] = r;
-            magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+            if (magnitude > peak)
+                peak = magnitude;
         }
-        else if (right != nullptr)
-        {
-            const float l = s * leftGain;
-            const float r = s * rightGain;
-            left[j] = left[j] + l;
-            right[j] = right[j] + r;
-            magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
-        }
-        else
-        {
-            // A single channel carries the whole sound: there is nothing to balance against.
-            left[j] = left[j] + s;
-            magnitude = std::fabs (s);
-        }
-
-        if (magnitude > peak)
-            peak = magnitude;
     }
 
-    oscillatorLanes.scatter (voices);
-    ladderLanes.scatter (voices);
-    noise.skip (skippedNoiseDraws);
-    skippedNoiseDraws = 0;
+    finishVoices();
     blockPeak = peak;
+}
+
+float SynthEngine::writeFrame (float s, float pan, float* left, float* right, std::int32_t j,
+                               bool throughChorus) noexcept
+{
+    // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
+    const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
+    const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
+    float magnitude;
+
+    if (throughChorus)
+    {
+        float l = s;
+        float r = s;
+        stereoChorus.processSample (s, params.chorusRate, params.chorusDepth, params.chorusMix, l, r);
+        l = l * leftGain;
+        r = r * rightGain;
+        left[j] = l;
+        right[j] = r;
+        magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+    }
+    else if (right != nullptr)
+    {
+        const float l = s * leftGain;
+        const float r = s * rightGain;
+        left[j] = left[j] + l;
+        right[j] = right[j] + r;
+        magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+    }
+    else
+    {
+        // A single channel carries the whole sound: there is nothing to balance against.
+        left[j] = left[j] + s;
+        magnitude = std::fabs (s);
+    }
+
+    return magnitude;
 }
 
 void SynthEngine::setControlTargets() noexcept

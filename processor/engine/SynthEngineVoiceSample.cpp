@@ -1,5 +1,82 @@
 #include "ModulationMatrix.h"
 #include "SynthEngine.h"
+#include "Waveforms.h"
+
+void SynthEngine::startVoices() noexcept
+{
+    matrixInUse = ModulationMatrix::inUse (params.mod);
+    matrixTakesLfo1 = matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo1);
+    matrixTakesLfo2 = matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo2);
+    noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
+                 params.osc2Type == Waveforms::noise;
+    oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
+    ladderLanes.gather (voices, laneOfSlot);
+}
+
+void SynthEngine::finishVoices() noexcept
+{
+    oscillatorLanes.scatter (voices);
+    ladderLanes.scatter (voices);
+    noise.skip (skippedNoiseDraws);
+    skippedNoiseDraws = 0;
+}
+
+void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
+{
+    // An LFO whose value nothing takes in this sample only moves on.
+    SampleControls controls;
+    const float lfo1Amount = lfo1AmountRamp.next();
+    const float lfo2Amount = lfo2AmountRamp.next();
+    controls.lfo1 = lfo1Amount != 0.0f || matrixTakesLfo1 ? lfo1.step() : (lfo1.skip(), 0.0f);
+    controls.lfo2 = lfo2Amount != 0.0f || matrixTakesLfo2 ? lfo2.step() : (lfo2.skip(), 0.0f);
+    controls.routing.add (params.lfo1Target, lfo1Amount, controls.lfo1);
+    controls.routing.add (params.lfo2Target, lfo2Amount, controls.lfo2);
+    controls.drive = driveRamp.next();
+    controls.pulseWidth1 = pulseWidth1Ramp.next();
+    controls.pulseWidth2 = pulseWidth2Ramp.next();
+
+    StretchSample& sample = stretchSamples[static_cast<size_t> (step)];
+    sample.pan = panRamp.next();
+    oscillatorLanes.setPulseWidths (controls.pulseWidth1, controls.pulseWidth2);
+
+    if (! matrixInUse)
+        setModulationOfAll (controls);
+
+    sample.numRendered = 0;
+
+    for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
+    {
+        if (voices[static_cast<size_t> (slot)].active)
+        {
+            startVoiceSample (slot, controls);
+            sample.rendered[static_cast<size_t> (sample.numRendered++)] = slot;
+        }
+    }
+
+    oscillatorLanes.process (params, noiseHeard);
+
+    for (std::int32_t i = 0; i < sample.numRendered; ++i)
+        filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
+
+    if (ladderLanes.size() > 0)
+        ladderLanes.prepare (step, sampleRate);
+}
+
+float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
+{
+    // The voices' parts added up in slot order.
+    const StretchSample& sample = stretchSamples[static_cast<size_t> (step)];
+    float s = 0.0f;
+
+    for (std::int32_t i = 0; i < sample.numRendered; ++i)
+    {
+        const auto slot = static_cast<size_t> (sample.rendered[static_cast<size_t> (i)]);
+        const std::int32_t lane = laneOfSlot[slot];
+        s = s + (lane >= 0 ? ladderLanes.output (step, lane) : sample.partOfSlot[slot]);
+    }
+
+    return s;
+}
 
 SynthEngine::VoiceModulation SynthEngine::modulationOf (const ModulationMatrix::Sums& mod,
                                                         const SampleControls& controls) const noexcept
@@ -26,8 +103,7 @@ void SynthEngine::setModulationOfAll (const SampleControls& controls) noexcept
     ladderLanes.setModulationOfAll (sharedModulation.cutoffMod, sharedModulation.filter);
 }
 
-void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& controls,
-                                    bool matrixInUse) noexcept
+void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
 
@@ -98,7 +174,7 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         voice.active = false;
 }
 
-void SynthEngine::filterVoiceSample (std::int32_t slot) noexcept
+void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
     const float x = oscillatorLanes.output (oscillatorLaneOfSlot[static_cast<size_t> (slot)]);
@@ -113,5 +189,6 @@ void SynthEngine::filterVoiceSample (std::int32_t slot) noexcept
     const VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
     const float y =
         voice.filterSample (x, sample.filterEnvLevel, sample.cutoffMod, sampleRate, sample.filterModulation);
-    partOfSlot[static_cast<size_t> (slot)] = y * sample.level * voice.velocity * params.gain;
+    stretchSamples[static_cast<size_t> (step)].partOfSlot[static_cast<size_t> (slot)] =
+        y * sample.level * voice.velocity * params.gain;
 }
