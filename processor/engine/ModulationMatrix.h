@@ -73,6 +73,7 @@ struct ModulationMatrix
     // Linear in frequency: 0 at 220 Hz, 1 at 440 Hz, 3 at 880 Hz.
     static float keytrackValue (float freqHz) noexcept { return (freqHz - 220.0f) / 220.0f; }
 
+    // Inline: it runs for every sounding voice in every sample.
     static Sums evaluate (const std::array<ModSlot, 4>& slots, const Sources& sources) noexcept;
 
     // Whether any slot routes a source to a destination: if none does, every sum is 0.
@@ -80,4 +81,72 @@ struct ModulationMatrix
 
     // Whether a slot in use takes the given source.
     static bool takes (const std::array<ModSlot, 4>& slots, Source source) noexcept;
+
+private:
+    static float sourceValue (std::int32_t src, const Sources& sources) noexcept;
 };
+
+inline float ModulationMatrix::sourceValue (std::int32_t src, const Sources& sources) noexcept
+{
+    switch (src)
+    {
+        case ModulationMatrix::sourceLfo1:
+            return sources.lfo1;
+        case ModulationMatrix::sourceLfo2:
+            return sources.lfo2;
+        case ModulationMatrix::sourceAmpEnv:
+            return sources.ampEnv;
+        case ModulationMatrix::sourceFiltEnv:
+            return sources.filtEnv;
+        case ModulationMatrix::sourceVelocity:
+            return sources.velocity;
+        case ModulationMatrix::sourceKeytrack:
+            return sources.keytrack;
+        case ModulationMatrix::sourceModWheel:
+            return sources.modWheel;
+        default:
+            return 0.0f;
+    }
+}
+inline ModulationMatrix::Sums ModulationMatrix::evaluate (const std::array<ModSlot, 4>& slots,
+                                                          const Sources& sources) noexcept
+{
+    Sums sums;
+
+    for (const auto& slot : slots)
+    {
+        if (slot.src == sourceOff || slot.dst == destinationOff)
+            continue;
+
+        const float v = sourceValue (slot.src, sources) * slot.amt;
+
+        switch (slot.dst)
+        {
+            case destinationPitch:
+                sums.pitchMod = sums.pitchMod + v;
+                break;
+            case destinationCutoff:
+                sums.cutoffMod = sums.cutoffMod + v;
+                break;
+            case destinationPulseWidth:
+                sums.pwMod = sums.pwMod + v * 0.5f;
+                break;
+            case destinationOscMix:
+                sums.oscMixMod = sums.oscMixMod + v;
+                break;
+            case destinationResonance:
+                sums.resonanceMod = sums.resonanceMod + v;
+                break;
+            case destinationDrive:
+                sums.driveMod = sums.driveMod + v;
+                break;
+            case destinationFiltEnvAmount:
+                sums.filtEnvAmountMod = sums.filtEnvAmountMod + v;
+                break;
+            default:
+                break;
+        }
+    }
+
+    return sums;
+}

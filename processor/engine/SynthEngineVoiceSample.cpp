@@ -78,8 +78,9 @@ float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
     return s;
 }
 
-SynthEngine::VoiceModulation SynthEngine::modulationOf (const ModulationMatrix::Sums& mod,
-                                                        const SampleControls& controls) const noexcept
+// Inlined where the sums are worked out, so they pass in registers rather than through memory.
+__attribute__ ((always_inline)) inline SynthEngine::VoiceModulation
+SynthEngine::modulationOf (const ModulationMatrix::Sums& mod, const SampleControls& controls) const noexcept
 {
     // The LFOs' own routes add to the matrix's sums, so a vibrato moves the sub as well.
     const LfoRouting& routing = controls.routing;
