@@ -53,9 +53,10 @@ void forget (std::array<float, LadderLanes::maxLanes>& lastArguments) noexcept
 }
 } // namespace
 
-void LadderLanes::gather (std::array<Voice, maxLanes>& voices,
-                          std::array<std::int32_t, maxLanes>& laneOfSlot) noexcept
+void LadderLanes::gather (std::array<Voice, maxLanes>& voices, std::array<std::int32_t, maxLanes>& laneOfSlot,
+                          const std::array<std::int32_t, maxLanes>& oscillatorLaneOfSlot) noexcept
 {
+    oscillatorsInPlace = true;
     lanes = Arrays{};
     numLanes = 0;
     forget (lanes.exponent);
@@ -88,6 +89,11 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices,
         lanes.s4[lane] = voice.ladder24.s4;
         lanes.g[lane] = voice.ladder24.g;
         lanes.k[lane] = voice.ladder24.k;
+        lanes.live[lane] = -1;
+        lanes.envAmountScale[lane] = 1.0f;
+        oscillatorLaneOfLane[lane] = oscillatorLaneOfSlot[static_cast<size_t> (slot)];
+        oscillatorsInPlace =
+            oscillatorsInPlace && oscillatorLaneOfLane[lane] == static_cast<std::int32_t> (lane);
     }
 
     // Lanes beyond the voices compute on harmless values and are never kept.
@@ -95,7 +101,7 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices,
     {
         lanes.cutoff[lane] = 1000.0f;
         lanes.envAmountScale[lane] = 1.0f;
-        lanes.x[lane] = 0.5f;
+        oscillatorLaneOfLane[lane] = static_cast<std::int32_t> (lane);
     }
 }
 
@@ -114,7 +120,8 @@ void LadderLanes::scatter (std::array<Voice, maxLanes>& voices) const noexcept
 }
 
 template <typename F>
-VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float sampleRate) noexcept
+VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float sampleRate,
+                                                    const float* oscillators) noexcept
 {
     using I = IntOf<F>;
     const auto at = static_cast<size_t> (first);
@@ -128,13 +135,27 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
         return;
 
     // Voice::filterSample: the modulated settings, the drive, the cutoff and its coefficient.
-    const F envAmount = modulated (load<F> (&lanes.envAmount[at]), load<F> (&lanes.envAmountMod[at])) *
-                        load<F> (&lanes.envAmountScale[at]);
-    const F res = modulated (load<F> (&lanes.resonance[at]), load<F> (&lanes.resonanceMod[at]));
+    const bool sharing = shared.modulation;
+    const F envAmountMod =
+        sharing ? splat<F> (shared.filter.envAmountMod) : load<F> (&lanes.envAmountMod[at]);
+    const F envAmountScale =
+        sharing ? splat<F> (shared.filter.envAmountScale) : load<F> (&lanes.envAmountScale[at]);
+    const F resonanceMod =
+        sharing ? splat<F> (shared.filter.resonanceMod) : load<F> (&lanes.resonanceMod[at]);
+    const F cutoffMod = sharing ? splat<F> (shared.cutoffMod) : load<F> (&lanes.cutoffMod[at]);
+    const F envAmount = modulated (load<F> (&lanes.envAmount[at]), envAmountMod) * envAmountScale;
+    const F res = modulated (load<F> (&lanes.resonance[at]), resonanceMod);
 
-    // driveSaturation, for the lanes with a drive above 0.
-    F x = load<F> (&lanes.x[at]);
-    const F drive = load<F> (&lanes.drive[at]);
+    // The oscillators' sample, then driveSaturation for the lanes with a drive above 0.
+    F x;
+
+    if (oscillatorsInPlace)
+        x = load<F> (oscillators + first);
+    else
+        for (int lane = 0; lane < count<F>; ++lane)
+            x[lane] = oscillators[oscillatorLaneOfLane[at + static_cast<size_t> (lane)]];
+
+    const F drive = sharing ? splat<F> (shared.filter.drive) : load<F> (&lanes.drive[at]);
     const auto driven = drive > 0.0f;
 
     if (any (driven))
@@ -152,7 +173,7 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
     // while no lane's exponent moves, neither moves.
     const F e = (load<F> (&lanes.keyOctaves[at]) * load<F> (&lanes.keyTrack[at]) +
                  load<F> (&lanes.filterEnvLevel[at]) * envAmount * 4.0f) +
-                load<F> (&lanes.cutoffMod[at]) * 24.0f;
+                cutoffMod * 24.0f;
     const auto moved = bits (e) != bits (load<F> (&lanes.exponent[at]));
     F gIn = load<F> (&lanes.tangent[at]);
 
@@ -189,9 +210,6 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
     store (&prepared.level[at], load<F> (&lanes.level[at]));
     store (&lanes.g[at], live ? g : load<F> (&lanes.g[at]));
     store (&lanes.k[at], live ? k : load<F> (&lanes.k[at]));
-
-    const I none{};
-    std::memcpy (&lanes.live[at], &none, sizeof none);
 }
 
 template <typename F>
@@ -235,16 +253,17 @@ VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float 
            ((y * load<F> (&prepared.level[at])) * load<F> (&lanes.velocity[at])) * gain);
 }
 
-void LadderLanes::prepareFourLanes (int step, float sampleRate) noexcept
+void LadderLanes::prepareFourLanes (int step, float sampleRate, const float* oscillators) noexcept
 {
     for (int first = 0; first < numLanes; first += 4)
-        prepareGroup<Float4> (step, first, sampleRate);
+        prepareGroup<Float4> (step, first, sampleRate, oscillators);
 }
 
-__attribute__ ((target ("avx2"))) void LadderLanes::prepareEightLanes (int step, float sampleRate) noexcept
+__attribute__ ((target ("avx2"))) void LadderLanes::prepareEightLanes (int step, float sampleRate,
+                                                                       const float* oscillators) noexcept
 {
     for (int first = 0; first < numLanes; first += 8)
-        prepareGroup<Float8> (step, first, sampleRate);
+        prepareGroup<Float8> (step, first, sampleRate, oscillators);
 }
 
 void LadderLanes::feedbackFourLanes (int step, float gain) noexcept
@@ -259,12 +278,12 @@ __attribute__ ((target ("avx2"))) void LadderLanes::feedbackEightLanes (int step
         feedbackGroup<Float8> (step, first, gain);
 }
 
-void LadderLanes::prepare (int step, float sampleRate) noexcept
+void LadderLanes::prepare (int step, float sampleRate, const float* oscillators) noexcept
 {
     if (eightLanes)
-        prepareEightLanes (step, sampleRate);
+        prepareEightLanes (step, sampleRate, oscillators);
     else
-        prepareFourLanes (step, sampleRate);
+        prepareFourLanes (step, sampleRate, oscillators);
 }
 
 void LadderLanes::feedback (int step, float gain) noexcept

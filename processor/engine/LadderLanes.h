@@ -20,8 +20,9 @@ public:
     // Takes the ladder voices among the active ones, in slot order, with their filter states and
     // the filter settings their notes captured. laneOfSlot receives each slot's lane, or -1 for a
     // voice that does not run here.
-    void gather (std::array<Voice, maxLanes>& voices,
-                 std::array<std::int32_t, maxLanes>& laneOfSlot) noexcept;
+    // Their inputs come from the oscillator lanes given by oscillatorLaneOfSlot.
+    void gather (std::array<Voice, maxLanes>& voices, std::array<std::int32_t, maxLanes>& laneOfSlot,
+                 const std::array<std::int32_t, maxLanes>& oscillatorLaneOfSlot) noexcept;
 
     // Gives the voices their filter states back.
     void scatter (std::array<Voice, maxLanes>& voices) const noexcept;
@@ -30,36 +31,36 @@ public:
 
     // One lane's envelope inputs for the coming sample, as Voice::filterSample takes them, and the
     // voice's level (its amplitude envelope times the LFOs' amplitude route) for its part in the mix.
+    // Per-lane values are stored only when they change: a value stored lane by lane and then loaded
+    // as a whole register makes the processor wait for the stores.
     void setEnvelopes (int lane, float filterEnvLevel, float level) noexcept
     {
         const auto at = static_cast<size_t> (lane);
-        lanes.filterEnvLevel[at] = filterEnvLevel;
-        lanes.level[at] = level;
-        lanes.live[at] = -1;
+        storeIfChanged (lanes.filterEnvLevel[at], filterEnvLevel);
+        storeIfChanged (lanes.level[at], level);
     }
 
     // The modulation of one lane, or of every lane alike, as Voice::filterSample takes it.
     void setModulation (int lane, float cutoffMod, const FilterModulation& modulation) noexcept
     {
         const auto at = static_cast<size_t> (lane);
-        lanes.cutoffMod[at] = cutoffMod;
-        lanes.drive[at] = modulation.drive;
-        lanes.resonanceMod[at] = modulation.resonanceMod;
-        lanes.envAmountMod[at] = modulation.envAmountMod;
-        lanes.envAmountScale[at] = modulation.envAmountScale;
+        storeIfChanged (lanes.cutoffMod[at], cutoffMod);
+        storeIfChanged (lanes.drive[at], modulation.drive);
+        storeIfChanged (lanes.resonanceMod[at], modulation.resonanceMod);
+        storeIfChanged (lanes.envAmountMod[at], modulation.envAmountMod);
+        storeIfChanged (lanes.envAmountScale[at], modulation.envAmountScale);
+        shared.modulation = false;
     }
 
     void setModulationOfAll (float cutoffMod, const FilterModulation& modulation) noexcept
     {
-        lanes.cutoffMod.fill (cutoffMod);
-        lanes.drive.fill (modulation.drive);
-        lanes.resonanceMod.fill (modulation.resonanceMod);
-        lanes.envAmountMod.fill (modulation.envAmountMod);
-        lanes.envAmountScale.fill (modulation.envAmountScale);
+        shared.cutoffMod = cutoffMod;
+        shared.filter = modulation;
+        shared.modulation = true;
     }
 
-    // The oscillators' sample for the lane.
-    void setInput (int lane, float x) noexcept { lanes.x[static_cast<size_t> (lane)] = x; }
+    // After the sample in which a voice's release ends: its lane stops.
+    void endLane (int lane) noexcept { lanes.live[static_cast<size_t> (lane)] = 0; }
 
     // A sample's inputs are first prepared: everything that does not depend on the ladders' state
     // (the drive, the cutoff, the coefficient, the input's tanh). Its feedback then runs once the
@@ -68,8 +69,9 @@ public:
     // samples are kept for a stretch of up to maxStretch samples.
     static constexpr int maxStretch = 64;
 
-    // Takes the inputs set for the sample at `step` of the stretch, on every lane that has them.
-    void prepare (int step, float sampleRate) noexcept;
+    // Takes the inputs set for the sample at `step` of the stretch, on every lane whose voice sounds,
+    // with the oscillator lanes' samples (OscillatorLanes::outputs).
+    void prepare (int step, float sampleRate, const float* oscillators) noexcept;
 
     // Runs the ladders through the prepared sample at `step`; lanes without inputs there keep their
     // state. Each lane's part in the mix, y x level x velocity x gain, is in output afterwards.
@@ -107,16 +109,33 @@ private:
         std::array<std::int32_t, maxLanes> live{};
     };
 
+    // The values every lane shares.
+    struct Shared
+    {
+        float cutoffMod = 0.0f;
+        FilterModulation filter;
+        bool modulation = false; // cutoffMod and filter are here rather than per lane
+    };
+
+    static void storeIfChanged (float& stored, float value) noexcept
+    {
+        if (__builtin_memcmp (&stored, &value, sizeof value) != 0)
+            stored = value;
+    }
+
     template <typename F>
-    void prepareGroup (int step, int first, float sampleRate) noexcept;
+    void prepareGroup (int step, int first, float sampleRate, const float* oscillators) noexcept;
     template <typename F>
     void feedbackGroup (int step, int first, float gain) noexcept;
-    void prepareFourLanes (int step, float sampleRate) noexcept;
-    void prepareEightLanes (int step, float sampleRate) noexcept;
+    void prepareFourLanes (int step, float sampleRate, const float* oscillators) noexcept;
+    void prepareEightLanes (int step, float sampleRate, const float* oscillators) noexcept;
     void feedbackFourLanes (int step, float gain) noexcept;
     void feedbackEightLanes (int step, float gain) noexcept;
 
     Arrays lanes;
+    Shared shared;
+    std::array<std::int32_t, maxLanes> oscillatorLaneOfLane{};
+    bool oscillatorsInPlace = true; // each lane's oscillators in the oscillator lane of the same index
     std::array<Step, maxStretch> steps;
     alignas (32) std::array<Arrays::Lane, maxStretch> outputs;
     std::array<std::int32_t, maxLanes> slotOfLane{};

@@ -186,6 +186,8 @@ void OscillatorLanes::gather (const std::array<Voice, maxLanes>& voices,
         lanes.centre[lane] = static_cast<float> (n - 1) * 0.5f;
         lanes.spread[lane] = voice.unisonSpread;
         lanes.detune[lane] = voice.unisonDetune;
+        lanes.live[lane] = -1;
+        setIncrements (static_cast<int> (lane), voice);
     }
 }
 
@@ -200,17 +202,9 @@ void OscillatorLanes::scatter (std::array<Voice, maxLanes>& voices) const noexce
     }
 }
 
-void OscillatorLanes::setVoice (int laneIndex, const Voice& voice, const EngineParams& params,
-                                bool noiseHeard, NoiseGenerator& noise) noexcept
+void OscillatorLanes::drawNoise (int laneIndex, const EngineParams& params, NoiseGenerator& noise) noexcept
 {
     const auto lane = static_cast<size_t> (laneIndex);
-    lanes.inc1[lane] = voice.inc1;
-    lanes.inc2[lane] = voice.inc2;
-    lanes.subInc[lane] = voice.subInc;
-    lanes.live[lane] = -1;
-
-    if (! noiseHeard)
-        return;
 
     for (std::int32_t u = 0; u < lanes.copyCount[lane]; ++u)
     {
@@ -250,14 +244,14 @@ VEXLOR_LANES_INLINE void OscillatorLanes::processGroup (int first, const EngineP
     const F phase2 = load<F> (&lanes.phase2[at]);
     const F subPhase = load<F> (&lanes.subPhase[at]);
     // Voice::oscillatorSample before its copies.
-    const F pitch = load<F> (&lanes.pitch[at]);
+    const F pitch = shared.modulation ? splat<F> (shared.pitch) : load<F> (&lanes.pitch[at]);
     const F step1 = load<F> (&lanes.inc1[at]) * pitch;
     const F step2 = load<F> (&lanes.inc2[at]) * pitch;
     const F subStep = load<F> (&lanes.subInc[at]) * pitch;
-    const F pwMod = load<F> (&lanes.pwMod[at]);
-    const F width1 = heldWidth (load<F> (&lanes.pulseWidth1[at]) + pwMod);
-    const F width2 = heldWidth (load<F> (&lanes.pulseWidth2[at]) + pwMod);
-    const F oscMix = load<F> (&lanes.oscMix[at]);
+    const F pwMod = shared.modulation ? splat<F> (shared.pwMod) : load<F> (&lanes.pwMod[at]);
+    const F width1 = heldWidth (shared.pulseWidth1 + pwMod);
+    const F width2 = heldWidth (shared.pulseWidth2 + pwMod);
+    const F oscMix = shared.modulation ? splat<F> (shared.oscMix) : load<F> (&lanes.oscMix[at]);
     const F spread = load<F> (&lanes.spread[at]);
     const F detune = load<F> (&lanes.detune[at]);
     const F centre = load<F> (&lanes.centre[at]);
@@ -285,9 +279,6 @@ VEXLOR_LANES_INLINE void OscillatorLanes::processGroup (int first, const EngineP
     store (&lanes.phase1[at], live ? advanced (phase1, step1) : phase1);
     store (&lanes.phase2[at], live ? advanced (phase2, step2) : phase2);
     store (&lanes.subPhase[at], live ? advanced (subPhase, subStep) : subPhase);
-
-    const I none{};
-    std::memcpy (&lanes.live[at], &none, sizeof none);
 }
 
 void OscillatorLanes::processFourLanes (const EngineParams& params, bool noiseHeard) noexcept

@@ -148,6 +148,10 @@ private:
 
     std::array<StretchSample, LadderLanes::maxStretch> stretchSamples{};
 
+    // The voices whose release ended in the current sample.
+    std::array<std::int32_t, numVoiceSlots> endingSlots{};
+    std::int32_t numEnding = 0;
+
     // Set for each render call: whether the matrix acts at all, and whether it takes either LFO.
     bool matrixInUse = false;
     bool matrixTakesLfo1 = false;

@@ -10,7 +10,7 @@ void SynthEngine::startVoices() noexcept
     noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
                  params.osc2Type == Waveforms::noise;
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
-    ladderLanes.gather (voices, laneOfSlot);
+    ladderLanes.gather (voices, laneOfSlot, oscillatorLaneOfSlot);
 }
 
 void SynthEngine::finishVoices() noexcept
@@ -59,7 +59,18 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
         filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
 
     if (ladderLanes.size() > 0)
-        ladderLanes.prepare (step, sampleRate);
+        ladderLanes.prepare (step, sampleRate, oscillatorLanes.outputs());
+
+    for (std::int32_t i = 0; i < numEnding; ++i)
+    {
+        const auto slot = static_cast<size_t> (endingSlots[static_cast<size_t> (i)]);
+        oscillatorLanes.endLane (oscillatorLaneOfSlot[slot]);
+
+        if (laneOfSlot[slot] >= 0)
+            ladderLanes.endLane (laneOfSlot[slot]);
+    }
+
+    numEnding = 0;
 }
 
 float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
@@ -108,8 +119,13 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
 
+    const std::int32_t oscillatorLane = oscillatorLaneOfSlot[static_cast<size_t> (slot)];
+
     if (voice.glideRemaining > 0.0f)
+    {
         voice.glideStep (glideCoef);
+        oscillatorLanes.setIncrements (oscillatorLane, voice);
+    }
 
     voice.ampEnv.step();
     const float a = voice.ampEnv.level;
@@ -118,10 +134,10 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
 
     voice.pulseWidth1 = controls.pulseWidth1;
     voice.pulseWidth2 = controls.pulseWidth2;
-    const std::int32_t oscillatorLane = oscillatorLaneOfSlot[static_cast<size_t> (slot)];
-    oscillatorLanes.setVoice (oscillatorLane, voice, params, noiseHeard, noise);
 
-    if (! noiseHeard)
+    if (noiseHeard)
+        oscillatorLanes.drawNoise (oscillatorLane, params, noise);
+    else
         skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
 
     // Without the matrix every voice has the same modulation, set on all lanes once per sample.
@@ -170,9 +186,13 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         sample.level = level;
     }
 
-    // The release has reached 0 in this sample's step: the voice's part here will be y x 0.
+    // The release has reached 0 in this sample's step: the voice's part here will be y x 0, and its
+    // lanes stop once this sample has run.
     if (voice.ampEnv.stage == Envelope::Idle)
+    {
         voice.active = false;
+        endingSlots[static_cast<size_t> (numEnding++)] = slot;
+    }
 }
 
 void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept
@@ -182,10 +202,7 @@ void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexc
     const std::int32_t lane = laneOfSlot[static_cast<size_t> (slot)];
 
     if (lane >= 0)
-    {
-        ladderLanes.setInput (lane, x);
-        return;
-    }
+        return; // the ladder lanes take the oscillators' sample themselves
 
     const VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
     const float y =

@@ -17,8 +17,8 @@ struct Patch
     std::function<void (EngineParams&)> set;
 };
 
-// Patches that take every branch of the lanes: each waveform, unison copies, noise, drive, the matrix,
-// filters on lanes and off them side by side, and more voices than one group of lanes holds.
+// Patches that take every branch of the lanes: each waveform, unison copies, noise, drive, glide, the
+// matrix, filters on lanes and off them side by side, and more voices than one group of lanes holds.
 const Patch patches[] = {
     {"default patch", 8, [] (EngineParams&) {}},
     {"unison 7, matrix, LFO routes, resonance", 8,
@@ -43,6 +43,7 @@ const Patch patches[] = {
          p.unisonVoices = 3.0f;
          p.noiseMix = 0.3f;
          p.filterDrive = 0.7f;
+         p.glideMs = 50.0f;
          p.lfo2Target = 3;
          p.lfo2Amount = 0.9f;
      }},
