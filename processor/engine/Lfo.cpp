@@ -34,28 +34,3 @@ float Lfo::step()
     movePhase();
     return v * depth;
 }
-
-void Lfo::skip()
-{
-    if (! stillDelayed())
-        movePhase();
-}
-
-bool Lfo::stillDelayed()
-{
-    if (delayRemaining > 0.0f)
-    {
-        delayRemaining = delayRemaining - 1.0f / sampleRate;
-        return true;
-    }
-
-    return false;
-}
-
-void Lfo::movePhase()
-{
-    phase = phase + phaseInc;
-
-    if (phase > twoPi)
-        phase = phase - twoPi;
-}

@@ -17,16 +17,3 @@ void LinearRamp::setTarget (float newGoal, std::int32_t samples) noexcept
     remaining = samples < 1 ? 1 : samples;
     increment = (goal - value) / static_cast<float> (remaining);
 }
-
-float LinearRamp::next() noexcept
-{
-    if (remaining > 0)
-    {
-        --remaining;
-
-        // The last step lands on the goal itself, whatever rounding the steps gathered on the way.
-        value = remaining > 0 ? value + increment : goal;
-    }
-
-    return value;
-}
