@@ -81,72 +81,39 @@ struct ModulationMatrix
 
     // Whether a slot in use takes the given source.
     static bool takes (const std::array<ModSlot, 4>& slots, Source source) noexcept;
-
-private:
-    static float sourceValue (std::int32_t src, const Sources& sources) noexcept;
 };
 
-inline float ModulationMatrix::sourceValue (std::int32_t src, const Sources& sources) noexcept
-{
-    switch (src)
-    {
-        case ModulationMatrix::sourceLfo1:
-            return sources.lfo1;
-        case ModulationMatrix::sourceLfo2:
-            return sources.lfo2;
-        case ModulationMatrix::sourceAmpEnv:
-            return sources.ampEnv;
-        case ModulationMatrix::sourceFiltEnv:
-            return sources.filtEnv;
-        case ModulationMatrix::sourceVelocity:
-            return sources.velocity;
-        case ModulationMatrix::sourceKeytrack:
-            return sources.keytrack;
-        case ModulationMatrix::sourceModWheel:
-            return sources.modWheel;
-        default:
-            return 0.0f;
-    }
-}
 inline ModulationMatrix::Sums ModulationMatrix::evaluate (const std::array<ModSlot, 4>& slots,
                                                           const Sources& sources) noexcept
 {
-    Sums sums;
+    // Sources and sums indexed by their choice index, so that a slot costs no branch on either.
+    const float values[8] = {0.0f,
+                             sources.lfo1,
+                             sources.lfo2,
+                             sources.ampEnv,
+                             sources.filtEnv,
+                             sources.velocity,
+                             sources.keytrack,
+                             sources.modWheel};
+    float added[8] = {};
 
     for (const auto& slot : slots)
     {
-        if (slot.src == sourceOff || slot.dst == destinationOff)
+        if (slot.src == sourceOff || slot.dst < destinationPitch || slot.dst > destinationFiltEnvAmount)
             continue;
 
-        const float v = sourceValue (slot.src, sources) * slot.amt;
-
-        switch (slot.dst)
-        {
-            case destinationPitch:
-                sums.pitchMod = sums.pitchMod + v;
-                break;
-            case destinationCutoff:
-                sums.cutoffMod = sums.cutoffMod + v;
-                break;
-            case destinationPulseWidth:
-                sums.pwMod = sums.pwMod + v * 0.5f;
-                break;
-            case destinationOscMix:
-                sums.oscMixMod = sums.oscMixMod + v;
-                break;
-            case destinationResonance:
-                sums.resonanceMod = sums.resonanceMod + v;
-                break;
-            case destinationDrive:
-                sums.driveMod = sums.driveMod + v;
-                break;
-            case destinationFiltEnvAmount:
-                sums.filtEnvAmountMod = sums.filtEnvAmountMod + v;
-                break;
-            default:
-                break;
-        }
+        const float value = slot.src > sourceOff && slot.src <= sourceModWheel ? values[slot.src] : 0.0f;
+        const float v = value * slot.amt;
+        added[slot.dst] = added[slot.dst] + (slot.dst == destinationPulseWidth ? v * 0.5f : v);
     }
 
+    Sums sums;
+    sums.pitchMod = added[destinationPitch];
+    sums.cutoffMod = added[destinationCutoff];
+    sums.pwMod = added[destinationPulseWidth];
+    sums.oscMixMod = added[destinationOscMix];
+    sums.resonanceMod = added[destinationResonance];
+    sums.driveMod = added[destinationDrive];
+    sums.filtEnvAmountMod = added[destinationFiltEnvAmount];
     return sums;
 }
