@@ -189,22 +189,37 @@ VEXLOR_LANES_INLINE F kernelTan (F x, F y, Lanes::IntOf<F> iy) noexcept
     r = r + 3.3333334327e-01f * s;
     w = x + r;
 
-    const F whenLarge = signOfX * (iyf - 2.0f * (x - (w * w / (w + iyf) - r)));
+    // Each branch only when some lane takes it: they divide.
+    const I tiny = ix < 0x39000000;
+    const I reciprocal = ~large & ~tiny & (iy != 1);
+    F result = w;
 
-    // -1 / (x + r), accurately: w and its reciprocal split into high parts and corrections.
-    const F wHigh = fromBits (bits (w) & static_cast<std::int32_t> (0xfffff000));
-    const F correction = r - (wHigh - x);
-    const F a = -1.0f / w;
-    const F aHigh = fromBits (bits (a) & static_cast<std::int32_t> (0xfffff000));
-    const F minusReciprocal = aHigh + a * ((1.0f + aHigh * wHigh) + aHigh * correction);
+    if (any (reciprocal))
+    {
+        // -1 / (x + r), accurately: w and its reciprocal split into high parts and corrections.
+        const F wHigh = fromBits (bits (w) & static_cast<std::int32_t> (0xfffff000));
+        const F correction = r - (wHigh - x);
+        const F a = -1.0f / w;
+        const F aHigh = fromBits (bits (a) & static_cast<std::int32_t> (0xfffff000));
+        const F minusReciprocal = aHigh + a * ((1.0f + aHigh * wHigh) + aHigh * correction);
+        result = reciprocal ? minusReciprocal : result;
+    }
 
-    F result = iy == 1 ? w : minusReciprocal;
-    const I atQuarter = (fromQuarter < 0x1p-13f) & (fromQuarter > -0x1p-13f);
-    result = large ? (atQuarter ? nearQuarter : whenLarge) : result;
+    if (any (large))
+    {
+        const F whenLarge = signOfX * (iyf - 2.0f * (x - (w * w / (w + iyf) - r)));
+        const I atQuarter = (fromQuarter < 0x1p-13f) & (fromQuarter > -0x1p-13f);
+        result = large ? (atQuarter ? nearQuarter : whenLarge) : result;
+    }
 
     // Below 2^-13 the result is x, or -1 / x.
-    const F tinyResult = iy == 1 ? xIn : ((ix | (iy + 1)) == 0 ? 1.0f / fromBits (ix) : -1.0f / xIn);
-    return ix < 0x39000000 ? tinyResult : result;
+    if (any (tiny))
+    {
+        const F tinyResult = iy == 1 ? xIn : ((ix | (iy + 1)) == 0 ? 1.0f / fromBits (ix) : -1.0f / xIn);
+        result = tiny ? tinyResult : result;
+    }
+
+    return result;
 }
 } // namespace Detail
 
@@ -216,16 +231,26 @@ VEXLOR_LANES_INLINE F tan (F x) noexcept
     using D = DoubleOf<F>;
     const I ix = bits (x) & 0x7fffffff;
 
-    // Beyond pi / 4, x less the nearest multiple n of pi / 2, worked out in double precision.
-    const D dx = __builtin_convertvector(x, D);
-    const I n = (__builtin_convertvector(dx * 0x1.45F306DC9C883p+23, I) + 0x800000) >> 24;
-    const D reduced = dx - __builtin_convertvector(n, D) * 0x1.921FB54442D18p0;
-    const F y0 = __builtin_convertvector(reduced, F);
-    const F y1 = __builtin_convertvector(reduced - __builtin_convertvector(y0, D), F);
-
+    // Up to pi / 4 the kernel takes x as it is; beyond, x less the nearest multiple n of pi / 2,
+    // worked out in double precision.
     const I direct = ix <= 0x3f490fda;
-    F result = Detail::kernelTan (direct ? x : y0, direct ? splat<F> (0.0f) : y1,
-                                  direct ? splat<I> (1) : 1 - ((n & 1) << 1));
+    F result;
+
+    if (! any (~direct))
+    {
+        result = Detail::kernelTan (x, F{}, splat<I> (1));
+    }
+    else
+    {
+        const D dx = __builtin_convertvector(x, D);
+        const I n = (__builtin_convertvector(dx * 0x1.45F306DC9C883p+23, I) + 0x800000) >> 24;
+        const D reduced = dx - __builtin_convertvector(n, D) * 0x1.921FB54442D18p0;
+        const F y0 = __builtin_convertvector(reduced, F);
+        const F y1 = __builtin_convertvector(reduced - __builtin_convertvector(y0, D), F);
+        result = Detail::kernelTan (direct ? x : y0, direct ? F{} : y1,
+                                    direct ? splat<I> (1) : 1 - ((n & 1) << 1));
+    }
+
     result = ix >= 0x7f800000 ? x - x : result;
 
     // From 120 on the reduction needs more bits of pi than a double holds: the scalar routine does it.
