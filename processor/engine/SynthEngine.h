@@ -148,6 +148,8 @@ private:
 
     std::array<StretchSample, LadderLanes::maxStretch> stretchSamples{};
 
+    std::array<float, numVoiceSlots> keytrackOfSlot{}; // the matrix's "Keytrack" source of each voice
+
     // The voices whose release ended in the current sample.
     std::array<std::int32_t, numVoiceSlots> endingSlots{};
     std::int32_t numEnding = 0;

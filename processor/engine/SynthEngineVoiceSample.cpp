@@ -9,6 +9,10 @@ void SynthEngine::startVoices() noexcept
     matrixTakesLfo2 = matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo2);
     noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
                  params.osc2Type == Waveforms::noise;
+    // A note's pitch holds still within a render call (only a note event moves it), and so does its key.
+    for (size_t slot = 0; slot < voices.size(); ++slot)
+        keytrackOfSlot[slot] = ModulationMatrix::keytrackValue (voices[slot].freqHz);
+
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
     ladderLanes.gather (voices, laneOfSlot, oscillatorLaneOfSlot);
 }
@@ -152,7 +156,7 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         sources.ampEnv = a;
         sources.filtEnv = fe;
         sources.velocity = voice.velocity;
-        sources.keytrack = ModulationMatrix::keytrackValue (voice.freqHz);
+        sources.keytrack = keytrackOfSlot[static_cast<size_t> (slot)];
         sources.modWheel = modWheel;
         const VoiceModulation m = modulationOf (ModulationMatrix::evaluate (params.mod, sources), controls);
         oscillatorLanes.setModulation (oscillatorLane, pitchFactorMemo (m.pitchMod, Voice::pitchFactor),
