@@ -104,6 +104,23 @@ private:
     void releaseVoicesOf (std::int32_t noteNumber) noexcept;
     void releaseAllBut (std::int32_t slot) noexcept;
     void setControlTargets() noexcept;
+
+    // A render call runs in stretches of samples. For each sample, every sounding voice takes its
+    // glide, envelopes and modulation, then the oscillators run on lanes, several voices at a time,
+    // and the four-stage ladders' inputs are prepared on lanes too (other filter models run voice by
+    // voice). Each ladder feedback runs one sample behind, alongside the next sample's voices. Once a
+    // stretch is through, the voices' parts are added up in slot order and written out.
+    void startVoices() noexcept;
+    void renderVoicesAt (std::int32_t step) noexcept;
+    float voiceSumAt (std::int32_t step) const noexcept;
+    void finishVoices() noexcept;
+
+    // One sample of one voice in two halves: first its glide, envelopes and modulation, then (once
+    // the oscillator lanes have run) its filter and its part in the mix, unless the ladder lanes
+    // take those.
+    void startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept;
+    void filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept;
+
     // What the matrix's sums and the LFOs' routes do to one voice in one sample.
     struct VoiceModulation
     {
@@ -117,49 +134,32 @@ private:
     VoiceModulation modulationOf (const ModulationMatrix::Sums& mod,
                                   const SampleControls& controls) const noexcept;
 
-    // Without the matrix: the modulation every voice shares in this sample, set on every lane.
+    // Without the matrix every voice has the same modulation: set on every lane once per sample.
     void setModulationOfAll (const SampleControls& controls) noexcept;
-    VoiceModulation sharedModulation;
-
-    // One sample of one voice in two halves: first its glide, envelopes, modulation and the
-    // oscillators' inputs, then (once the oscillator lanes have run) its filter and its part in the mix.
-    void startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept;
-    void filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept;
-
-    // A render call's voices: taken onto the lanes before, each sample of a stretch rendered up to
-    // the ladders' feedback, the parts added up once the feedback has run, and given back after.
-    void startVoices() noexcept;
-    void renderVoicesAt (std::int32_t step) noexcept;
-    float voiceSumAt (std::int32_t step) const noexcept;
-    void finishVoices() noexcept;
 
     // Writes one frame of the voices' sum to the channels; returns its magnitude, for the peak.
     float writeFrame (float s, float pan, float* left, float* right, std::int32_t j,
                       bool throughChorus) noexcept;
 
-    // What each sample of a stretch keeps until the voices' parts are added up.
-    struct StretchSample
-    {
-        float pan = 0.0f;
-        std::int32_t numRendered = 0;
-        std::array<std::int32_t, numVoiceSlots> rendered{}; // the voices that sounded, in slot order
-        std::array<float, numVoiceSlots> partOfSlot{};      // the parts of voices not on the ladder lanes
-    };
-
-    std::array<StretchSample, LadderLanes::maxStretch> stretchSamples{};
-
-    std::array<float, numVoiceSlots> keytrackOfSlot{}; // the matrix's "Keytrack" source of each voice
-
-    // The voices whose release ended in the current sample.
-    std::array<std::int32_t, numVoiceSlots> endingSlots{};
-    std::int32_t numEnding = 0;
-
-    // Set for each render call: whether the matrix acts at all, and whether it takes either LFO.
+    // Set for each render call: whether the matrix acts at all and whether it takes either LFO;
+    // whether the noise generator's values reach the sound (when they do not, the draws are only
+    // counted, and the sequence moves on by that count at the end); each voice's "Keytrack" source.
     bool matrixInUse = false;
     bool matrixTakesLfo1 = false;
     bool matrixTakesLfo2 = false;
+    bool noiseHeard = true;
+    std::uint64_t skippedNoiseDraws = 0;
+    std::array<float, numVoiceSlots> keytrackOfSlot{};
 
-    // What the first half of a voice's sample leaves for the second.
+    static_assert (LadderLanes::maxLanes == numVoiceSlots && OscillatorLanes::maxLanes == numVoiceSlots);
+    OscillatorLanes oscillatorLanes;
+    LadderLanes ladderLanes;
+    std::array<std::int32_t, numVoiceSlots> oscillatorLaneOfSlot{};
+    std::array<std::int32_t, numVoiceSlots> ladderLaneOfSlot{}; // -1: the voice filters on its own
+    VoiceModulation sharedModulation;
+    RememberedCall pitchFactorMemo; // the LFOs' pitch routes are the same for every voice
+
+    // What the first half of a voice's sample leaves for the second, for a voice filtering on its own.
     struct VoiceSample
     {
         float filterEnvLevel = 0.0f;
@@ -168,19 +168,20 @@ private:
         float level = 0.0f; // the amplitude envelope times the LFOs' amplitude route
     };
 
-    // While a render call runs: the voices' oscillators run on lanes, and so do the four-stage
-    // ladders, several voices at a time.
-    static_assert (LadderLanes::maxLanes == numVoiceSlots && OscillatorLanes::maxLanes == numVoiceSlots);
-    OscillatorLanes oscillatorLanes;
-    LadderLanes ladderLanes;
-    std::array<std::int32_t, numVoiceSlots> oscillatorLaneOfSlot{};
-    std::array<std::int32_t, numVoiceSlots> laneOfSlot{};
     std::array<VoiceSample, numVoiceSlots> voiceSamples{};
 
-    // While a render call runs: whether the noise generator's values reach the sound; when they
-    // do not, the draws are only counted, and the sequence moves on by that count at the end.
-    bool noiseHeard = true;
-    std::uint64_t skippedNoiseDraws = 0;
+    // What each sample of a stretch keeps until the voices' parts are added up.
+    struct StretchSample
+    {
+        float pan = 0.0f;
+        std::int32_t numRendered = 0;
+        std::array<std::int32_t, numVoiceSlots> rendered{}; // the voices that sounded, in slot order
+        std::array<float, numVoiceSlots> partOfSlot{};      // the parts of voices filtering on their own
+    };
 
-    RememberedCall pitchFactorMemo; // the LFOs' pitch routes are the same for every voice
+    std::array<StretchSample, LadderLanes::maxStretch> stretchSamples{};
+
+    // The voices whose release ended in the current sample: their lanes stop after it.
+    std::array<std::int32_t, numVoiceSlots> endingSlots{};
+    std::int32_t numEnding = 0;
 };

@@ -14,7 +14,7 @@ void SynthEngine::startVoices() noexcept
         keytrackOfSlot[slot] = ModulationMatrix::keytrackValue (voices[slot].freqHz);
 
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
-    ladderLanes.gather (voices, laneOfSlot, oscillatorLaneOfSlot);
+    ladderLanes.gather (voices, ladderLaneOfSlot, oscillatorLaneOfSlot);
 }
 
 void SynthEngine::finishVoices() noexcept
@@ -70,8 +70,8 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
         const auto slot = static_cast<size_t> (endingSlots[static_cast<size_t> (i)]);
         oscillatorLanes.endLane (oscillatorLaneOfSlot[slot]);
 
-        if (laneOfSlot[slot] >= 0)
-            ladderLanes.endLane (laneOfSlot[slot]);
+        if (ladderLaneOfSlot[slot] >= 0)
+            ladderLanes.endLane (ladderLaneOfSlot[slot]);
     }
 
     numEnding = 0;
@@ -86,7 +86,7 @@ float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
     for (std::int32_t i = 0; i < sample.numRendered; ++i)
     {
         const auto slot = static_cast<size_t> (sample.rendered[static_cast<size_t> (i)]);
-        const std::int32_t lane = laneOfSlot[slot];
+        const std::int32_t lane = ladderLaneOfSlot[slot];
         s = s + (lane >= 0 ? ladderLanes.output (step, lane) : sample.partOfSlot[slot]);
     }
 
@@ -145,7 +145,7 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
 
     // Without the matrix every voice has the same modulation, set on all lanes once per sample.
-    const std::int32_t lane = laneOfSlot[static_cast<size_t> (slot)];
+    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
     VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
 
     if (matrixInUse)
@@ -203,7 +203,7 @@ void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexc
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
     const float x = oscillatorLanes.output (oscillatorLaneOfSlot[static_cast<size_t> (slot)]);
-    const std::int32_t lane = laneOfSlot[static_cast<size_t> (slot)];
+    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
 
     if (lane >= 0)
         return; // the ladder lanes take the oscillators' sample themselves
