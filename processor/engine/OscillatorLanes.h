@@ -23,6 +23,8 @@ public:
     void gather (const std::array<Voice, maxLanes>& voices,
                  std::array<std::int32_t, maxLanes>& laneOfSlot) noexcept;
 
+    int size() const noexcept { return numLanes; }
+
     // Gives the voices their phases back.
     void scatter (std::array<Voice, maxLanes>& voices) const noexcept;
 

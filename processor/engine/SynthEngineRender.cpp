@@ -33,11 +33,12 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
         {
             renderVoicesAt (step);
 
-            if (step > 0)
+            if (step > 0 && ladderLanes.size() > 0)
                 ladderLanes.feedback (step - 1, params.gain);
         }
 
-        ladderLanes.feedback (stretch - 1, params.gain);
+        if (ladderLanes.size() > 0)
+            ladderLanes.feedback (stretch - 1, params.gain);
 
         for (std::int32_t step = 0; step < stretch; ++step)
         {

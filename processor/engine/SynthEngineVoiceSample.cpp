@@ -41,12 +41,16 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
 
     StretchSample& sample = stretchSamples[static_cast<size_t> (step)];
     sample.pan = panRamp.next();
+    sample.numRendered = 0;
+
+    // With no voice sounding, the LFOs and the ramps move on and nothing else runs.
+    if (oscillatorLanes.size() == 0)
+        return;
+
     oscillatorLanes.setPulseWidths (controls.pulseWidth1, controls.pulseWidth2);
 
     if (! matrixInUse)
         setModulationOfAll (controls);
-
-    sample.numRendered = 0;
 
     for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
     {
