@@ -253,43 +253,45 @@ VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float 
            ((y * load<F> (&prepared.level[at])) * load<F> (&lanes.velocity[at])) * gain);
 }
 
-void LadderLanes::prepareFourLanes (int step, float sampleRate, const float* oscillators) noexcept
+// Either step may be -1: none.
+template <typename F>
+VEXLOR_LANES_INLINE void LadderLanes::run (int feedbackStep, int prepareStep, float sampleRate,
+                                           const float* oscillators, float gain) noexcept
 {
-    for (int first = 0; first < numLanes; first += 4)
-        prepareGroup<Float4> (step, first, sampleRate, oscillators);
+    if (feedbackStep >= 0)
+        for (int first = 0; first < numLanes; first += count<F>)
+            feedbackGroup<F> (feedbackStep, first, gain);
+
+    if (prepareStep >= 0)
+        for (int first = 0; first < numLanes; first += count<F>)
+            prepareGroup<F> (prepareStep, first, sampleRate, oscillators);
 }
 
-__attribute__ ((target ("avx2"))) void LadderLanes::prepareEightLanes (int step, float sampleRate,
-                                                                       const float* oscillators) noexcept
+void LadderLanes::runFourLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
+                                float gain) noexcept
 {
-    for (int first = 0; first < numLanes; first += 8)
-        prepareGroup<Float8> (step, first, sampleRate, oscillators);
+    run<Float4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }
 
-void LadderLanes::feedbackFourLanes (int step, float gain) noexcept
+__attribute__ ((target ("avx2"))) void LadderLanes::runEightLanes (int feedbackStep, int prepareStep,
+                                                                   float sampleRate, const float* oscillators,
+                                                                   float gain) noexcept
 {
-    for (int first = 0; first < numLanes; first += 4)
-        feedbackGroup<Float4> (step, first, gain);
+    run<Float8> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }
 
-__attribute__ ((target ("avx2"))) void LadderLanes::feedbackEightLanes (int step, float gain) noexcept
-{
-    for (int first = 0; first < numLanes; first += 8)
-        feedbackGroup<Float8> (step, first, gain);
-}
-
-void LadderLanes::prepare (int step, float sampleRate, const float* oscillators) noexcept
+void LadderLanes::prepare (int step, float sampleRate, const float* oscillators, float gain) noexcept
 {
     if (eightLanes)
-        prepareEightLanes (step, sampleRate, oscillators);
+        runEightLanes (step - 1, step, sampleRate, oscillators, gain);
     else
-        prepareFourLanes (step, sampleRate, oscillators);
+        runFourLanes (step - 1, step, sampleRate, oscillators, gain);
 }
 
-void LadderLanes::feedback (int step, float gain) noexcept
+void LadderLanes::finishStretch (int numSteps, float gain) noexcept
 {
     if (eightLanes)
-        feedbackEightLanes (step, gain);
+        runEightLanes (numSteps - 1, -1, 0.0f, nullptr, gain);
     else
-        feedbackFourLanes (step, gain);
+        runFourLanes (numSteps - 1, -1, 0.0f, nullptr, gain);
 }

@@ -63,19 +63,20 @@ public:
     void endLane (int lane) noexcept { lanes.live[static_cast<size_t> (lane)] = 0; }
 
     // A sample's inputs are first prepared: everything that does not depend on the ladders' state
-    // (the drive, the cutoff, the coefficient, the input's tanh). Its feedback then runs once the
-    // previous sample's has: the render prepares the next sample meanwhile, so the processor works
-    // on both at once instead of waiting for the feedback's long chain of dependent steps. Prepared
-    // samples are kept for a stretch of up to maxStretch samples.
+    // (the drive, the cutoff, the coefficient, the input's tanh). Its feedback runs one sample
+    // later, together with the next sample's preparation, so the processor works on both at once
+    // instead of waiting for the feedback's long chain of dependent steps. Prepared samples are kept
+    // for a stretch of up to maxStretch samples.
     static constexpr int maxStretch = 64;
 
-    // Takes the inputs set for the sample at `step` of the stretch, on every lane whose voice sounds,
-    // with the oscillator lanes' samples (OscillatorLanes::outputs).
-    void prepare (int step, float sampleRate, const float* oscillators) noexcept;
+    // Runs the feedback of the sample before `step` (from step 1 on), then takes the inputs set for
+    // the sample at `step` of the stretch, on every lane whose voice sounds, with the oscillator
+    // lanes' samples (OscillatorLanes::outputs). Lanes without inputs keep their state. Each lane's
+    // part in the mix, y x level x velocity x gain, is in output afterwards.
+    void prepare (int step, float sampleRate, const float* oscillators, float gain) noexcept;
 
-    // Runs the ladders through the prepared sample at `step`; lanes without inputs there keep their
-    // state. Each lane's part in the mix, y x level x velocity x gain, is in output afterwards.
-    void feedback (int step, float gain) noexcept;
+    // Runs the feedback of the stretch's last sample, numSteps - 1.
+    void finishStretch (int numSteps, float gain) noexcept;
 
     float output (int step, int lane) const noexcept
     {
@@ -127,10 +128,13 @@ private:
     void prepareGroup (int step, int first, float sampleRate, const float* oscillators) noexcept;
     template <typename F>
     void feedbackGroup (int step, int first, float gain) noexcept;
-    void prepareFourLanes (int step, float sampleRate, const float* oscillators) noexcept;
-    void prepareEightLanes (int step, float sampleRate, const float* oscillators) noexcept;
-    void feedbackFourLanes (int step, float gain) noexcept;
-    void feedbackEightLanes (int step, float gain) noexcept;
+    template <typename F>
+    void run (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
+              float gain) noexcept;
+    void runFourLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
+                       float gain) noexcept;
+    void runEightLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
+                        float gain) noexcept;
 
     Arrays lanes;
     Shared shared;

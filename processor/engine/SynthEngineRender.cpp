@@ -28,17 +28,12 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
         const std::int32_t stretch =
             numSamples - start < LadderLanes::maxStretch ? numSamples - start : LadderLanes::maxStretch;
 
-        // Each sample's ladder feedback runs after the next sample's voices, alongside them.
+        // Each sample's ladder feedback runs with the next sample's preparation, alongside it.
         for (std::int32_t step = 0; step < stretch; ++step)
-        {
             renderVoicesAt (step);
 
-            if (step > 0 && ladderLanes.size() > 0)
-                ladderLanes.feedback (step - 1, params.gain);
-        }
-
         if (ladderLanes.size() > 0)
-            ladderLanes.feedback (stretch - 1, params.gain);
+            ladderLanes.finishStretch (stretch, params.gain);
 
         for (std::int32_t step = 0; step < stretch; ++step)
         {

@@ -67,7 +67,7 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
         filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
 
     if (ladderLanes.size() > 0)
-        ladderLanes.prepare (step, sampleRate, oscillatorLanes.outputs());
+        ladderLanes.prepare (step, sampleRate, oscillatorLanes.outputs(), params.gain);
 
     for (std::int32_t i = 0; i < numEnding; ++i)
     {
