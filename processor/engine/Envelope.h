@@ -51,3 +51,68 @@ struct Envelope
     // Advances one sample; the output for that sample is `level` afterwards.
     void step();
 };
+
+// Inline: every sounding voice steps two envelopes every sample.
+inline void Envelope::step()
+{
+    switch (stage)
+    {
+        case Attack:
+            level = level + attackInc;
+
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+
+                if (type == TypeAhdsr && hasHold)
+                {
+                    stage = Hold;
+                    holdLeft = holdSamples;
+                }
+                else
+                {
+                    stage = Decay;
+                }
+            }
+            break;
+
+        case Hold:
+            level = 1.0f;
+            holdLeft = holdLeft - 1;
+
+            if (holdLeft <= 0)
+                stage = Decay;
+            break;
+
+        case Decay:
+        {
+            // "AD" falls all the way to silence and ends the note by itself.
+            const bool toSilence = type == TypeAd;
+            const float target = toSilence ? 0.0f : sustain;
+            level = target + (level - target) * (1.0f - decayCoef);
+            const float distance = level - target;
+
+            if (distance < 0.001f && distance > -0.001f)
+            {
+                level = target;
+                stage = toSilence ? Idle : Sustain;
+            }
+            break;
+        }
+
+        case Release:
+            level = level * (1.0f - releaseCoef);
+
+            if (level < 0.0005f)
+            {
+                level = 0.0f;
+                stage = Idle;
+            }
+            break;
+
+        case Idle:
+        case Sustain:
+        default:
+            break;
+    }
+}

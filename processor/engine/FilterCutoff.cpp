@@ -11,22 +11,17 @@ float filterCutoff (float cutoff, float freqHz, float keyTrack, float envLevel, 
                     float cutoffMod, float sampleRate)
 {
     const float e = std::log2 (freqHz / 440.0f) * keyTrack + envLevel * envAmount * 4.0f + cutoffMod * 24.0f;
-    float fc = cutoff * std::pow (2.0f, e);
-
-    const float hi = 0.49f * sampleRate;
-
-    // Written so that a cutoff that is not a number lands on the floor rather than reaching a filter.
-    if (fc > hi)
-        fc = hi;
-    else if (! (fc >= 20.0f))
-        fc = 20.0f;
-
-    return fc;
+    return heldCutoff (cutoff * std::pow (2.0f, e), sampleRate);
 }
 
 float filterCoefficient (float fc, float sampleRate)
 {
-    return std::tan (((fc * twoPi) / sampleRate) * 0.5f);
+    return std::tan (filterCoefficientAngle (fc, sampleRate));
+}
+
+float filterCoefficientAngle (float fc, float sampleRate)
+{
+    return ((fc * twoPi) / sampleRate) * 0.5f;
 }
 
 float filterResonance (float resonance)

@@ -6,8 +6,25 @@
 float filterCutoff (float cutoff, float freqHz, float keyTrack, float envLevel, float envAmount,
                     float cutoffMod, float sampleRate);
 
+// A cutoff in Hz held within 20 Hz .. 0.49 x sampleRate; one that is not a number lands on 20 Hz.
+inline float heldCutoff (float fc, float sampleRate)
+{
+    const float hi = 0.49f * sampleRate;
+
+    // Written so that a cutoff that is not a number lands on the floor rather than reaching a filter.
+    if (fc > hi)
+        fc = hi;
+    else if (! (fc >= 20.0f))
+        fc = 20.0f;
+
+    return fc;
+}
+
 // tan (pi fc / sampleRate), formed as the filters expect it.
 float filterCoefficient (float fc, float sampleRate);
+
+// The angle whose tangent filterCoefficient takes, pi fc / sampleRate.
+float filterCoefficientAngle (float fc, float sampleRate);
 
 // The resonance as the ladders and state-variable stages use it: limited to 0..0.95.
 float filterResonance (float resonance);

@@ -9,7 +9,9 @@ float Ladder24State::process (float x, float gIn, float r)
     k = 4.0f * r;
 
     // Beyond the limit the explicit stages ring at the Nyquist frequency instead of filtering.
-    const float limit = gIn > 0.75f ? ladderCoefficientLimit (k, 4) : gIn;
+    const float limit =
+        gIn > 0.75f ? coefficientLimit (k, [] (float gain) { return ladderCoefficientLimit (gain, 4); })
+                    : gIn;
     g = gIn > limit ? limit : gIn;
 
     const float u = std::tanh (std::tanh (x) - k * s4);

@@ -27,17 +27,10 @@ void Lfo::restart()
 
 float Lfo::step()
 {
-    if (delayRemaining > 0.0f)
-    {
-        delayRemaining = delayRemaining - 1.0f / sampleRate;
+    if (stillDelayed())
         return 0.0f;
-    }
 
     const float v = std::sin (phase);
-    phase = phase + phaseInc;
-
-    if (phase > twoPi)
-        phase = phase - twoPi;
-
+    movePhase();
     return v * depth;
 }

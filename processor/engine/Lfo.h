@@ -22,4 +22,38 @@ struct Lfo
 
     // Advances one sample and returns this sample's output.
     float step();
+
+    // Advances one sample as step does, for a sample whose output nothing uses.
+    void skip();
+
+private:
+    bool stillDelayed(); // counts one sample of the onset delay off, while it runs
+    void movePhase();
 };
+
+// Inline: an LFO steps or skips in every sample.
+inline void Lfo::skip()
+{
+    if (! stillDelayed())
+        movePhase();
+}
+
+inline bool Lfo::stillDelayed()
+{
+    if (delayRemaining > 0.0f)
+    {
+        delayRemaining = delayRemaining - 1.0f / sampleRate;
+        return true;
+    }
+
+    return false;
+}
+
+inline void Lfo::movePhase()
+{
+    constexpr float twoPi = 6.2831855f;
+    phase = phase + phaseInc;
+
+    if (phase > twoPi)
+        phase = phase - twoPi;
+}

@@ -18,19 +18,6 @@ void LinearRamp::setTarget (float newGoal, std::int32_t samples) noexcept
     increment = (goal - value) / static_cast<float> (remaining);
 }
 
-float LinearRamp::next() noexcept
-{
-    if (remaining > 0)
-    {
-        --remaining;
-
-        // The last step lands on the goal itself, whatever rounding the steps gathered on the way.
-        value = remaining > 0 ? value + increment : goal;
-    }
-
-    return value;
-}
-
 void LinearRamp::advance (std::int32_t numSamples) noexcept
 {
     for (; numSamples > 0 && remaining > 0; --numSamples)

@@ -32,3 +32,17 @@ private:
     float increment = 0.0f;
     std::int32_t remaining = 0;
 };
+
+// Inline: the render takes the next value of every ramp in every sample.
+inline float LinearRamp::next() noexcept
+{
+    if (remaining > 0)
+    {
+        --remaining;
+
+        // The last step lands on the goal itself, whatever rounding the steps gathered on the way.
+        value = remaining > 0 ? value + increment : goal;
+    }
+
+    return value;
+}

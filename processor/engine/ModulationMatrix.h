@@ -73,5 +73,47 @@ struct ModulationMatrix
     // Linear in frequency: 0 at 220 Hz, 1 at 440 Hz, 3 at 880 Hz.
     static float keytrackValue (float freqHz) noexcept { return (freqHz - 220.0f) / 220.0f; }
 
+    // Inline: it runs for every sounding voice in every sample.
     static Sums evaluate (const std::array<ModSlot, 4>& slots, const Sources& sources) noexcept;
+
+    // Whether any slot routes a source to a destination: if none does, every sum is 0.
+    static bool inUse (const std::array<ModSlot, 4>& slots) noexcept;
+
+    // Whether a slot in use takes the given source.
+    static bool takes (const std::array<ModSlot, 4>& slots, Source source) noexcept;
 };
+
+inline ModulationMatrix::Sums ModulationMatrix::evaluate (const std::array<ModSlot, 4>& slots,
+                                                          const Sources& sources) noexcept
+{
+    // Sources and sums indexed by their choice index, so that a slot costs no branch on either.
+    const float values[8] = {0.0f,
+                             sources.lfo1,
+                             sources.lfo2,
+                             sources.ampEnv,
+                             sources.filtEnv,
+                             sources.velocity,
+                             sources.keytrack,
+                             sources.modWheel};
+    float added[8] = {};
+
+    for (const auto& slot : slots)
+    {
+        if (slot.src == sourceOff || slot.dst < destinationPitch || slot.dst > destinationFiltEnvAmount)
+            continue;
+
+        const float value = slot.src > sourceOff && slot.src <= sourceModWheel ? values[slot.src] : 0.0f;
+        const float v = value * slot.amt;
+        added[slot.dst] = added[slot.dst] + (slot.dst == destinationPulseWidth ? v * 0.5f : v);
+    }
+
+    Sums sums;
+    sums.pitchMod = added[destinationPitch];
+    sums.cutoffMod = added[destinationCutoff];
+    sums.pwMod = added[destinationPulseWidth];
+    sums.oscMixMod = added[destinationOscMix];
+    sums.resonanceMod = added[destinationResonance];
+    sums.driveMod = added[destinationDrive];
+    sums.filtEnvAmountMod = added[destinationFiltEnvAmount];
+    return sums;
+}

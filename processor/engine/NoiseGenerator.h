@@ -18,6 +18,9 @@ public:
     // One draw, mapped onto -1..+1.
     float whiteNoise() noexcept;
 
+    // Moves the sequence on by `draws` values at once, as that many calls of nextInt would.
+    void skip (std::uint64_t draws) noexcept;
+
     // Starts the sequence again from its first value.
     void reset() noexcept { state = initialState; }
 

@@ -57,7 +57,7 @@ void StereoChorus::processSample (float x, float rate, float depth, float mix, f
     const float delayR = (std::sin (phaseR) + 1.0f) * swing + base;
     const float wetR = readInterpolated (delayR, n);
 
-    writeIndex = (writeIndex + 1) % n;
+    writeIndex = writeIndex + 1 < n ? writeIndex + 1 : (writeIndex + 1) % n;
     right = (wetR - x) * mix + x;
 }
 
@@ -95,8 +95,10 @@ float StereoChorus::readInterpolated (float delay, std::int32_t n) const
     if (pos >= size)
         pos = 0.0f;
 
-    const std::int32_t i0 = static_cast<std::int32_t> (pos) % n;
-    const std::int32_t i1 = (i0 + 1) % n;
+    // The remainders, without a division where the index is already within the ring.
+    const auto whole = static_cast<std::int32_t> (pos);
+    const std::int32_t i0 = whole >= 0 && whole < n ? whole : whole % n;
+    const std::int32_t i1 = i0 + 1 < n && i0 + 1 >= 0 ? i0 + 1 : (i0 + 1) % n;
     const float a = buffer[static_cast<std::size_t> (i0)];
     const float b = buffer[static_cast<std::size_t> (i1)];
     return (b - a) * (pos - static_cast<float> (i0)) + a;

@@ -2,10 +2,13 @@
 
 #include "EngineParams.h"
 #include "HeldKeys.h"
+#include "LadderLanes.h"
 #include "Lfo.h"
 #include "LfoRouting.h"
 #include "LinearRamp.h"
+#include "ModulationMatrix.h"
 #include "NoiseGenerator.h"
+#include "OscillatorLanes.h"
 #include "StereoChorus.h"
 #include "Voice.h"
 
@@ -72,6 +75,14 @@ public:
     // two channels and the chorus on, the chorus writes both channels instead of adding to them.
     void render (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples);
 
+    // The voices run several at a time on lanes: eight where the processor has AVX2 (the default),
+    // or four with the SSE2 that every x86-64 processor has. Both give the same output, bit for bit.
+    void allowEightLanes (bool allowed) noexcept
+    {
+        oscillatorLanes.allowEightLanes (allowed);
+        ladderLanes.allowEightLanes (allowed);
+    }
+
 private:
     // The per-sample values that every voice of one sample shares.
     struct SampleControls
@@ -98,7 +109,86 @@ private:
     void releaseVoicesOf (std::int32_t noteNumber) noexcept;
     void releaseAllBut (std::int32_t slot) noexcept;
     void setControlTargets() noexcept;
-    void renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept;
     bool isSilent (std::int32_t numChannels) const noexcept;
     void renderSilence (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples) noexcept;
+
+    // A render call runs in stretches of samples. For each sample, every sounding voice takes its
+    // glide, envelopes and modulation, then the oscillators run on lanes, several voices at a time,
+    // and the four-stage ladders' inputs are prepared on lanes too (other filter models run voice by
+    // voice). Each ladder feedback runs one sample behind, alongside the next sample's voices. Once a
+    // stretch is through, the voices' parts are added up in slot order and written out.
+    void startVoices() noexcept;
+    void renderVoicesAt (std::int32_t step) noexcept;
+    float voiceSumAt (std::int32_t step) const noexcept;
+    void finishVoices() noexcept;
+
+    // One sample of one voice in two halves: first its glide, envelopes and modulation, then (once
+    // the oscillator lanes have run) its filter and its part in the mix, unless the ladder lanes
+    // take those.
+    void startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept;
+    void filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept;
+
+    // What the matrix's sums and the LFOs' routes do to one voice in one sample.
+    struct VoiceModulation
+    {
+        float pitchMod = 0.0f;
+        float pwMod = 0.0f;
+        float cutoffMod = 0.0f;
+        float oscMix = 0.0f;
+        FilterModulation filter;
+    };
+
+    VoiceModulation modulationOf (const ModulationMatrix::Sums& mod,
+                                  const SampleControls& controls) const noexcept;
+
+    // Without the matrix every voice has the same modulation: set on every lane once per sample.
+    void setModulationOfAll (const SampleControls& controls) noexcept;
+
+    // Writes one frame of the voices' sum to the channels; returns its magnitude, for the peak.
+    float writeFrame (float s, float pan, float* left, float* right, std::int32_t j,
+                      bool throughChorus) noexcept;
+
+    // Set for each render call: whether the matrix acts at all and whether it takes either LFO;
+    // whether the noise generator's values reach the sound (when they do not, the draws are only
+    // counted, and the sequence moves on by that count at the end); each voice's "Keytrack" source.
+    bool matrixInUse = false;
+    bool matrixTakesLfo1 = false;
+    bool matrixTakesLfo2 = false;
+    bool noiseHeard = true;
+    std::uint64_t skippedNoiseDraws = 0;
+    std::array<float, numVoiceSlots> keytrackOfSlot{};
+
+    static_assert (LadderLanes::maxLanes == numVoiceSlots && OscillatorLanes::maxLanes == numVoiceSlots);
+    OscillatorLanes oscillatorLanes;
+    LadderLanes ladderLanes;
+    std::array<std::int32_t, numVoiceSlots> oscillatorLaneOfSlot{};
+    std::array<std::int32_t, numVoiceSlots> ladderLaneOfSlot{}; // -1: the voice filters on its own
+    VoiceModulation sharedModulation;
+    RememberedCall pitchFactorMemo; // the LFOs' pitch routes are the same for every voice
+
+    // What the first half of a voice's sample leaves for the second, for a voice filtering on its own.
+    struct VoiceSample
+    {
+        float filterEnvLevel = 0.0f;
+        float cutoffMod = 0.0f;
+        FilterModulation filterModulation;
+        float level = 0.0f; // the amplitude envelope times the LFOs' amplitude route
+    };
+
+    std::array<VoiceSample, numVoiceSlots> voiceSamples{};
+
+    // What each sample of a stretch keeps until the voices' parts are added up.
+    struct StretchSample
+    {
+        float pan = 0.0f;
+        std::int32_t numRendered = 0;
+        std::array<std::int32_t, numVoiceSlots> rendered{}; // the voices that sounded, in slot order
+        std::array<float, numVoiceSlots> partOfSlot{};      // the parts of voices filtering on their own
+    };
+
+    std::array<StretchSample, LadderLanes::maxStretch> stretchSamples{};
+
+    // The voices whose release ended in the current sample: their lanes stop after it.
+    std::array<std::int32_t, numVoiceSlots> endingSlots{};
+    std::int32_t numEnding = 0;
 };

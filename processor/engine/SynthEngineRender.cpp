@@ -1,6 +1,7 @@
 #include "ModulationMatrix.h"
 #include "OutputCeiling.h"
 #include "SynthEngine.h"
+#include "Waveforms.h"
 
 #include <cmath>
 
@@ -27,61 +28,70 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     float* const left = outputs[0];
     float* const right = channels == 2 ? outputs[1] : nullptr;
     float peak = 0.0f;
+    startVoices();
 
-    for (std::int32_t j = 0; j < numSamples; ++j)
+    for (std::int32_t start = 0; start < numSamples; start += LadderLanes::maxStretch)
     {
-        SampleControls controls;
-        controls.lfo1 = lfo1.step();
-        controls.lfo2 = lfo2.step();
-        controls.routing.add (params.lfo1Target, lfo1AmountRamp.next(), controls.lfo1);
-        controls.routing.add (params.lfo2Target, lfo2AmountRamp.next(), controls.lfo2);
-        controls.drive = driveRamp.next();
-        controls.pulseWidth1 = pulseWidth1Ramp.next();
-        controls.pulseWidth2 = pulseWidth2Ramp.next();
-        const float pan = panRamp.next();
-        float s = 0.0f;
+        const std::int32_t stretch =
+            numSamples - start < LadderLanes::maxStretch ? numSamples - start : LadderLanes::maxStretch;
 
-        for (auto& voice : voices)
-            if (voice.active)
-                renderVoice (voice, controls, s);
+        // Each sample's ladder feedback runs with the next sample's preparation, alongside it.
+        for (std::int32_t step = 0; step < stretch; ++step)
+            renderVoicesAt (step);
 
-        s = OutputCeiling::apply (s);
-        // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
-        const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
-        const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
-        float magnitude;
+        if (ladderLanes.size() > 0)
+            ladderLanes.finishStretch (stretch, params.gain);
 
-        if (throughChorus)
+        for (std::int32_t step = 0; step < stretch; ++step)
         {
-            float l = s;
-            float r = s;
-            stereoChorus.processSample (s, params.chorusRate, params.chorusDepth, params.chorusMix, l, r);
-            l = l * leftGain;
-            r = r * rightGain;
-            left[j] = l;
-            right[j] = r;
-            magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
-        }
-        else if (right != nullptr)
-        {
-            const float l = s * leftGain;
-            const float r = s * rightGain;
-            left[j] = left[j] + l;
-            right[j] = right[j] + r;
-            magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
-        }
-        else
-        {
-            // A single channel carries the whole sound: there is nothing to balance against.
-            left[j] = left[j] + s;
-            magnitude = std::fabs (s);
-        }
+            const float magnitude =
+                writeFrame (OutputCeiling::apply (voiceSumAt (step)), stretchSamples[static_cast<size_t> (step)].pan, left, right,
+                            start + step, throughChorus);
 
-        if (magnitude > peak)
-            peak = magnitude;
+            if (magnitude > peak)
+                peak = magnitude;
+        }
     }
 
+    finishVoices();
     blockPeak = peak;
+}
+
+float SynthEngine::writeFrame (float s, float pan, float* left, float* right, std::int32_t j,
+                               bool throughChorus) noexcept
+{
+    // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
+    const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
+    const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
+    float magnitude;
+
+    if (throughChorus)
+    {
+        float l = s;
+        float r = s;
+        stereoChorus.processSample (s, params.chorusRate, params.chorusDepth, params.chorusMix, l, r);
+        l = l * leftGain;
+        r = r * rightGain;
+        left[j] = l;
+        right[j] = r;
+        magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+    }
+    else if (right != nullptr)
+    {
+        const float l = s * leftGain;
+        const float r = s * rightGain;
+        left[j] = left[j] + l;
+        right[j] = right[j] + r;
+        magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+    }
+    else
+    {
+        // A single channel carries the whole sound: there is nothing to balance against.
+        left[j] = left[j] + s;
+        magnitude = std::fabs (s);
+    }
+
+    return magnitude;
 }
 
 void SynthEngine::setControlTargets() noexcept
@@ -108,48 +118,4 @@ void SynthEngine::setControlTargets() noexcept
     }
 
     rampsStartAtSettings = false;
-}
-
-void SynthEngine::renderVoice (Voice& voice, const SampleControls& controls, float& sum) noexcept
-{
-    voice.glideStep (glideCoef);
-
-    voice.ampEnv.step();
-    const float a = voice.ampEnv.level;
-    voice.filtEnv.step();
-    const float fe = voice.filtEnv.level;
-
-    ModulationMatrix::Sources sources;
-    sources.lfo1 = controls.lfo1;
-    sources.lfo2 = controls.lfo2;
-    sources.ampEnv = a;
-    sources.filtEnv = fe;
-    sources.velocity = voice.velocity;
-    sources.keytrack = ModulationMatrix::keytrackValue (voice.freqHz);
-    sources.modWheel = modWheel;
-    const auto mod = ModulationMatrix::evaluate (params.mod, sources);
-
-    // The LFOs' own routes add to the matrix's sums, so a vibrato moves the sub as well.
-    const LfoRouting& routing = controls.routing;
-    const float pitchMod = mod.pitchMod + routing.pitchMod;
-    const float pwMod = mod.pwMod + routing.pwMod;
-    const float cutoffMod = mod.cutoffMod + routing.cutoffMod;
-
-    voice.pulseWidth1 = controls.pulseWidth1;
-    voice.pulseWidth2 = controls.pulseWidth2;
-    const float oscMix = ModulationMatrix::modulated (params.oscMix, mod.oscMixMod);
-    const float x = voice.oscillatorSample (params, pitchMod, pwMod, noise, oscMix);
-
-    FilterModulation filterModulation;
-    filterModulation.drive = ModulationMatrix::modulated (controls.drive, mod.driveMod);
-    filterModulation.resonanceMod = mod.resonanceMod;
-    filterModulation.envAmountMod = mod.filtEnvAmountMod;
-    filterModulation.envAmountScale = routing.filtEnvScale;
-    const float y = voice.filterSample (x, fe, cutoffMod, sampleRate, filterModulation);
-
-    sum = sum + y * (a * routing.ampScale) * voice.velocity * params.gain;
-
-    // The release has reached 0 in this sample's step: the voice's part here was y x 0.
-    if (voice.ampEnv.stage == Envelope::Idle)
-        voice.active = false;
 }

@@ -7,6 +7,7 @@
 #include "Ladder12State.h"
 #include "Ladder24State.h"
 #include "NoiseGenerator.h"
+#include "RememberedCutoff.h"
 #include "SvfState.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ struct Voice
     SvfState svf;    // "SVF", and the first "Vocal" stage
     SvfState vocal2; // the second "Vocal" stage
     CombState comb;
+    RememberedCutoff filterCutoffMemo; // the cutoff's costly steps, redone only when their inputs move
+    RememberedCall vocal2Tangent;      // the second "Vocal" stage's coefficient
 
     // Where a glide starts, in octaves from the note's own pitch (negative: from below). The
     // increments sit at targetInc x 2^(glideOctaves x glideRemaining), so they move evenly in pitch
@@ -69,6 +72,15 @@ struct Voice
                             NoiseGenerator& noise) noexcept;
     float oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise,
                             float oscMix) noexcept;
+
+    // 2 to the pitch modulation, held within 16 octaves either way.
+    static float pitchFactor (float pitchMod) noexcept;
+
+    // The unison copies the oscillators run, unisonCount held within 1..7.
+    std::int32_t unisonCopies() const noexcept
+    {
+        return unisonCount < 1 ? 1 : (unisonCount > 7 ? 7 : unisonCount);
+    }
 
     // One sample of the selected filter model on x, its cutoff moved by key tracking, the filter
     // envelope's level and the modulation's cutoff sum; the drive, resonance and envelope amount

@@ -14,12 +14,12 @@ float Voice::filterSample (float xIn, float filterEnvLevel, float cutoffMod, flo
     const float x = driveSaturation (xIn, modulation.drive);
 
     const float fc =
-        filterCutoff (cutoff, freqHz, keyTrack, filterEnvLevel, envAmount, cutoffMod, sampleRate);
+        filterCutoffMemo.cutoff (cutoff, freqHz, keyTrack, filterEnvLevel, envAmount, cutoffMod, sampleRate);
 
     if (filterType == 3)
         return comb.process (x, fc, res, sampleRate);
 
-    const float g = filterCoefficient (fc, sampleRate);
+    const float g = filterCutoffMemo.coefficient (fc, sampleRate);
     const float r = filterResonance (res);
 
     switch (filterType)
@@ -35,7 +35,8 @@ float Voice::filterSample (float xIn, float filterEnvLevel, float cutoffMod, flo
             // The second stage sits 2.5 times above the first, with half its resonance.
             const float v = svf.process (x, g, r);
             const float f2 = std::min (0.49f * sampleRate, 2.5f * fc);
-            return vocal2.process (v, filterCoefficient (f2, sampleRate), filterResonance (0.5f * res));
+            return vocal2.process (v, RememberedCutoff::coefficient (vocal2Tangent, f2, sampleRate),
+                                   filterResonance (0.5f * res));
         }
 
         case 0:

@@ -9,7 +9,7 @@ namespace
 // Nyquist frequency or below hearing, and the phase increments stay finite whatever the matrix sums.
 constexpr float maxPitchModOctaves = 16.0f;
 
-float pitchFactor (float pitchMod) noexcept
+float pitchFactorOf (float pitchMod) noexcept
 {
     if (pitchMod == 0.0f)
         return 1.0f;
@@ -18,11 +18,6 @@ float pitchFactor (float pitchMod) noexcept
                           : pitchMod < -maxPitchModOctaves ? -maxPitchModOctaves
                                                            : pitchMod;
     return std::pow (2.0f, octaves);
-}
-
-float clampedWidth (float width) noexcept
-{
-    return width < 0.0f ? 0.0f : (width > 1.0f ? 1.0f : width);
 }
 
 float waveform (std::int32_t type, float phase, float inc, float width, NoiseGenerator& noise) noexcept
@@ -64,7 +59,56 @@ float advanced (float phase, float inc) noexcept
 
     return phase;
 }
+
+// Where each unison copy sits: its phase offset and its increment's factor.
+struct CopyLayout
+{
+    std::int32_t count;
+    float offset[7];
+    float factor[7];
+};
+
+// One oscillator's copies, the waveform chosen once for all of them.
+template <typename Waveform>
+void fillCopies (const CopyLayout& copies, float phase, float step, Waveform&& waveformAt,
+                 float* out) noexcept
+{
+    for (std::int32_t u = 0; u < copies.count; ++u)
+        out[u] = waveformAt (phase + copies.offset[u], copies.factor[u] * step);
+}
+
+void fillCopies (std::int32_t type, const CopyLayout& copies, float phase, float step, float width,
+                 float* out) noexcept
+{
+    switch (type)
+    {
+        case Waveforms::saw:
+            return fillCopies (copies, phase, step, Waveforms::polyBlepSaw, out);
+        case Waveforms::square:
+        case Waveforms::pwm:
+            return fillCopies (
+                copies, phase, step,
+                [width] (float p, float inc) { return Waveforms::polyBlepPulse (p, inc, width); }, out);
+        case Waveforms::triangle:
+            return fillCopies (copies, phase, step, Waveforms::polyBlampTriangle, out);
+        case Waveforms::sine:
+            return fillCopies (
+                copies, phase, step, [] (float p, float) { return std::sin (p); }, out);
+        case Waveforms::supersaw:
+            return fillCopies (
+                copies, phase, step,
+                [] (float p, float inc) { return Waveforms::polyBlepSawBank (p, inc, 0.0f, 0.0f, 1); }, out);
+        default:
+            return fillCopies (
+                copies, phase, step, [] (float, float) { return 0.0f; }, out);
+    }
+}
 } // namespace
+
+float Voice::pitchFactor (float pitchMod) noexcept
+{
+    return pitchFactorOf (pitchMod);
+}
 
 float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float pwMod,
                                NoiseGenerator& noise) noexcept
@@ -75,34 +119,57 @@ float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float
 float Voice::oscillatorSample (const EngineParams& params, float pitchMod, float pwMod, NoiseGenerator& noise,
                                float oscMix) noexcept
 {
-    const std::int32_t n = unisonCount < 1 ? 1 : (unisonCount > 7 ? 7 : unisonCount);
+    const std::int32_t n = unisonCopies();
     const float c = static_cast<float> (n - 1) * 0.5f;
 
     // The phases really advance by these, so the band-limiting widths follow them too.
-    const float pitch = pitchFactor (pitchMod);
+    const float pitch = pitchFactorOf (pitchMod);
     const float step1 = inc1 * pitch;
     const float step2 = inc2 * pitch;
     const float subStep = subInc * pitch;
 
-    const float width1 = clampedWidth (pulseWidth1 + pwMod);
-    const float width2 = clampedWidth (pulseWidth2 + pwMod);
+    const float width1 = Waveforms::heldWidth (pulseWidth1 + pwMod);
+    const float width2 = Waveforms::heldWidth (pulseWidth2 + pwMod);
 
     // The sub takes no unison offset or spread, so it is the same in every copy.
     const float sub = Waveforms::polyBlepPulse (subPhase, subStep, 0.5f) * params.subMix;
     float sum = 0.0f;
 
+    CopyLayout copies;
+    copies.count = n;
+
     for (std::int32_t u = 0; u < n; ++u)
     {
         const auto uf = static_cast<float> (u);
-        const float offset = (uf * unisonSpread) * 0.01f;
-        const float m = (uf - c) * unisonDetune + 1.0f;
+        copies.offset[u] = (uf * unisonSpread) * 0.01f;
+        copies.factor[u] = (uf - c) * unisonDetune + 1.0f;
+    }
 
+    if (params.osc1Type == Waveforms::noise || params.osc2Type == Waveforms::noise)
+    {
         // Draw order matters for the shared noise sequence: oscillator 1, oscillator 2, the noise.
-        const float o1 = waveform (params.osc1Type, phase1 + offset, m * step1, width1, noise);
-        const float o2 = waveform (params.osc2Type, phase2 + offset, m * step2, width2, noise);
-        const float noiseValue = noise.whiteNoise() * params.noiseMix;
+        for (std::int32_t u = 0; u < n; ++u)
+        {
+            const float o1 = waveform (params.osc1Type, phase1 + copies.offset[u], copies.factor[u] * step1,
+                                       width1, noise);
+            const float o2 = waveform (params.osc2Type, phase2 + copies.offset[u], copies.factor[u] * step2,
+                                       width2, noise);
+            const float noiseValue = noise.whiteNoise() * params.noiseMix;
+            sum = sum + ((((1.0f - oscMix) * o1 + oscMix * o2) + sub) + noiseValue);
+        }
+    }
+    else
+    {
+        float o1[7];
+        float o2[7];
+        fillCopies (params.osc1Type, copies, phase1, step1, width1, o1);
+        fillCopies (params.osc2Type, copies, phase2, step2, width2, o2);
 
-        sum = sum + ((((1.0f - oscMix) * o1 + oscMix * o2) + sub) + noiseValue);
+        for (std::int32_t u = 0; u < n; ++u)
+        {
+            const float noiseValue = noise.whiteNoise() * params.noiseMix;
+            sum = sum + ((((1.0f - oscMix) * o1[u] + oscMix * o2[u]) + sub) + noiseValue);
+        }
     }
 
     const float x = sum / static_cast<float> (n);

@@ -45,7 +45,20 @@ inline float normalisedPhase (float phase) noexcept
 // Remainder by 1 with the sign of the dividend, as the standard float remainder gives it.
 inline float remainderOfOne (float a) noexcept
 {
+    // Within 0..2, the common case, the remainder is exact without the library call.
+    if (a >= 0.0f && a < 1.0f)
+        return a;
+
+    if (a >= 1.0f && a < 2.0f)
+        return a - 1.0f;
+
     return std::fmod (a, 1.0f);
+}
+
+// A pulse width held within the cycle, 0..1.
+inline float heldWidth (float width) noexcept
+{
+    return width < 0.0f ? 0.0f : (width > 1.0f ? 1.0f : width);
 }
 
 // Correction for a unit step at t = 0 (polyBLEP), reaching dt to either side. A width of 0 or less
@@ -98,7 +111,7 @@ inline float polyBlepSaw (float phase, float inc) noexcept
 // place the falling step outside the cycle, so they are held at the ends.
 inline float polyBlepPulse (float phase, float inc, float width) noexcept
 {
-    width = width < 0.0f ? 0.0f : (width > 1.0f ? 1.0f : width);
+    width = heldWidth (width);
 
     const float t = normalisedPhase (phase);
     const float dt = inc * cyclesPerRadian;

@@ -67,3 +67,21 @@ TEST (NoiseGenerator, InstancesKeepTheirOwnSequenceAndResetRestartsIt)
     EXPECT_EQ (a.nextInt(), 18467);
 }
 } // namespace
+
+TEST (NoiseGenerator, SkippingMovesTheSequenceOnAsDrawingWould)
+{
+    for (std::uint64_t draws : {0ull, 1ull, 2ull, 3ull, 7ull, 64ull, 1000ull, 123457ull})
+    {
+        NoiseGenerator skipped;
+        NoiseGenerator drawn;
+        skipped.nextInt(); // from anywhere in the sequence, not only its start
+        drawn.nextInt();
+        skipped.skip (draws);
+
+        for (std::uint64_t i = 0; i < draws; ++i)
+            drawn.nextInt();
+
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (skipped.nextInt(), drawn.nextInt()) << draws << " draws skipped";
+    }
+}

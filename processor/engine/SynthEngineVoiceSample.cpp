@@ -1,0 +1,220 @@
+#include "ModulationMatrix.h"
+#include "SynthEngine.h"
+#include "Waveforms.h"
+
+void SynthEngine::startVoices() noexcept
+{
+    matrixInUse = ModulationMatrix::inUse (params.mod);
+    matrixTakesLfo1 = matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo1);
+    matrixTakesLfo2 = matrixInUse && ModulationMatrix::takes (params.mod, ModulationMatrix::sourceLfo2);
+    noiseHeard = ! (params.noiseMix == 0.0f) || params.osc1Type == Waveforms::noise ||
+                 params.osc2Type == Waveforms::noise;
+    // A note's pitch holds still within a render call (only a note event moves it), and so does its key.
+    for (size_t slot = 0; slot < voices.size(); ++slot)
+        keytrackOfSlot[slot] = ModulationMatrix::keytrackValue (voices[slot].freqHz);
+
+    oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
+    ladderLanes.gather (voices, ladderLaneOfSlot, oscillatorLaneOfSlot);
+}
+
+void SynthEngine::finishVoices() noexcept
+{
+    oscillatorLanes.scatter (voices);
+    ladderLanes.scatter (voices);
+    noise.skip (skippedNoiseDraws);
+    skippedNoiseDraws = 0;
+}
+
+void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
+{
+    // An LFO whose value nothing takes in this sample only moves on.
+    SampleControls controls;
+    const float lfo1Amount = lfo1AmountRamp.next();
+    const float lfo2Amount = lfo2AmountRamp.next();
+    controls.lfo1 = lfo1Amount != 0.0f || matrixTakesLfo1 ? lfo1.step() : (lfo1.skip(), 0.0f);
+    controls.lfo2 = lfo2Amount != 0.0f || matrixTakesLfo2 ? lfo2.step() : (lfo2.skip(), 0.0f);
+    controls.routing.add (params.lfo1Target, lfo1Amount, controls.lfo1);
+    controls.routing.add (params.lfo2Target, lfo2Amount, controls.lfo2);
+    controls.drive = driveRamp.next();
+    controls.pulseWidth1 = pulseWidth1Ramp.next();
+    controls.pulseWidth2 = pulseWidth2Ramp.next();
+
+    StretchSample& sample = stretchSamples[static_cast<size_t> (step)];
+    sample.pan = panRamp.next();
+    sample.numRendered = 0;
+
+    // With no voice sounding, the LFOs and the ramps move on and nothing else runs.
+    if (oscillatorLanes.size() == 0)
+        return;
+
+    oscillatorLanes.setPulseWidths (controls.pulseWidth1, controls.pulseWidth2);
+
+    if (! matrixInUse)
+        setModulationOfAll (controls);
+
+    for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
+    {
+        if (voices[static_cast<size_t> (slot)].active)
+        {
+            startVoiceSample (slot, controls);
+            sample.rendered[static_cast<size_t> (sample.numRendered++)] = slot;
+        }
+    }
+
+    oscillatorLanes.process (params, noiseHeard);
+
+    for (std::int32_t i = 0; i < sample.numRendered; ++i)
+        filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
+
+    if (ladderLanes.size() > 0)
+        ladderLanes.prepare (step, sampleRate, oscillatorLanes.outputs(), params.gain);
+
+    for (std::int32_t i = 0; i < numEnding; ++i)
+    {
+        const auto slot = static_cast<size_t> (endingSlots[static_cast<size_t> (i)]);
+        oscillatorLanes.endLane (oscillatorLaneOfSlot[slot]);
+
+        if (ladderLaneOfSlot[slot] >= 0)
+            ladderLanes.endLane (ladderLaneOfSlot[slot]);
+    }
+
+    numEnding = 0;
+}
+
+float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
+{
+    // The voices' parts added up in slot order.
+    const StretchSample& sample = stretchSamples[static_cast<size_t> (step)];
+    float s = 0.0f;
+
+    for (std::int32_t i = 0; i < sample.numRendered; ++i)
+    {
+        const auto slot = static_cast<size_t> (sample.rendered[static_cast<size_t> (i)]);
+        const std::int32_t lane = ladderLaneOfSlot[slot];
+        s = s + (lane >= 0 ? ladderLanes.output (step, lane) : sample.partOfSlot[slot]);
+    }
+
+    return s;
+}
+
+// Inlined where the sums are worked out, so they pass in registers rather than through memory.
+__attribute__ ((always_inline)) inline SynthEngine::VoiceModulation
+SynthEngine::modulationOf (const ModulationMatrix::Sums& mod, const SampleControls& controls) const noexcept
+{
+    // The LFOs' own routes add to the matrix's sums, so a vibrato moves the sub as well.
+    const LfoRouting& routing = controls.routing;
+    VoiceModulation m;
+    m.pitchMod = mod.pitchMod + routing.pitchMod;
+    m.pwMod = mod.pwMod + routing.pwMod;
+    m.cutoffMod = mod.cutoffMod + routing.cutoffMod;
+    m.oscMix = ModulationMatrix::modulated (params.oscMix, mod.oscMixMod);
+    m.filter.drive = ModulationMatrix::modulated (controls.drive, mod.driveMod);
+    m.filter.resonanceMod = mod.resonanceMod;
+    m.filter.envAmountMod = mod.filtEnvAmountMod;
+    m.filter.envAmountScale = routing.filtEnvScale;
+    return m;
+}
+
+void SynthEngine::setModulationOfAll (const SampleControls& controls) noexcept
+{
+    sharedModulation = modulationOf (ModulationMatrix::Sums{}, controls);
+    oscillatorLanes.setModulationOfAll (pitchFactorMemo (sharedModulation.pitchMod, Voice::pitchFactor),
+                                        sharedModulation.pwMod, sharedModulation.oscMix);
+    ladderLanes.setModulationOfAll (sharedModulation.cutoffMod, sharedModulation.filter);
+}
+
+void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept
+{
+    Voice& voice = voices[static_cast<size_t> (slot)];
+
+    const std::int32_t oscillatorLane = oscillatorLaneOfSlot[static_cast<size_t> (slot)];
+
+    if (voice.glideRemaining > 0.0f)
+    {
+        voice.glideStep (glideCoef);
+        oscillatorLanes.setIncrements (oscillatorLane, voice);
+    }
+
+    voice.ampEnv.step();
+    const float a = voice.ampEnv.level;
+    voice.filtEnv.step();
+    const float fe = voice.filtEnv.level;
+
+    voice.pulseWidth1 = controls.pulseWidth1;
+    voice.pulseWidth2 = controls.pulseWidth2;
+
+    if (noiseHeard)
+        oscillatorLanes.drawNoise (oscillatorLane, params, noise);
+    else
+        skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
+
+    // Without the matrix every voice has the same modulation, set on all lanes once per sample.
+    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
+    VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
+
+    if (matrixInUse)
+    {
+        ModulationMatrix::Sources sources;
+        sources.lfo1 = controls.lfo1;
+        sources.lfo2 = controls.lfo2;
+        sources.ampEnv = a;
+        sources.filtEnv = fe;
+        sources.velocity = voice.velocity;
+        sources.keytrack = keytrackOfSlot[static_cast<size_t> (slot)];
+        sources.modWheel = modWheel;
+        const VoiceModulation m = modulationOf (ModulationMatrix::evaluate (params.mod, sources), controls);
+        oscillatorLanes.setModulation (oscillatorLane, pitchFactorMemo (m.pitchMod, Voice::pitchFactor),
+                                       m.pwMod, m.oscMix);
+
+        if (lane >= 0)
+        {
+            ladderLanes.setModulation (lane, m.cutoffMod, m.filter);
+        }
+        else
+        {
+            sample.cutoffMod = m.cutoffMod;
+            sample.filterModulation = m.filter;
+        }
+    }
+    else if (lane < 0)
+    {
+        sample.cutoffMod = sharedModulation.cutoffMod;
+        sample.filterModulation = sharedModulation.filter;
+    }
+
+    const float level = a * controls.routing.ampScale;
+
+    if (lane >= 0)
+    {
+        ladderLanes.setEnvelopes (lane, fe, level);
+    }
+    else
+    {
+        sample.filterEnvLevel = fe;
+        sample.level = level;
+    }
+
+    // The release has reached 0 in this sample's step: the voice's part here will be y x 0, and its
+    // lanes stop once this sample has run.
+    if (voice.ampEnv.stage == Envelope::Idle)
+    {
+        voice.active = false;
+        endingSlots[static_cast<size_t> (numEnding++)] = slot;
+    }
+}
+
+void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept
+{
+    Voice& voice = voices[static_cast<size_t> (slot)];
+    const float x = oscillatorLanes.output (oscillatorLaneOfSlot[static_cast<size_t> (slot)]);
+    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
+
+    if (lane >= 0)
+        return; // the ladder lanes take the oscillators' sample themselves
+
+    const VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
+    const float y =
+        voice.filterSample (x, sample.filterEnvLevel, sample.cutoffMod, sampleRate, sample.filterModulation);
+    stretchSamples[static_cast<size_t> (step)].partOfSlot[static_cast<size_t> (slot)] =
+        y * sample.level * voice.velocity * params.gain;
+}
