@@ -273,9 +273,8 @@ void LadderLanes::runFourLanes (int feedbackStep, int prepareStep, float sampleR
     run<Float4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }
 
-__attribute__ ((target ("avx2"))) void LadderLanes::runEightLanes (int feedbackStep, int prepareStep,
-                                                                   float sampleRate, const float* oscillators,
-                                                                   float gain) noexcept
+VEXLOR_EIGHT_LANES_CODE void LadderLanes::runEightLanes (int feedbackStep, int prepareStep, float sampleRate,
+                                                         const float* oscillators, float gain) noexcept
 {
     run<Float8> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterModulation.h"
+#include "Lanes.h"
 #include "Voice.h"
 
 #include <array>
@@ -144,9 +145,9 @@ private:
     alignas (32) std::array<Arrays::Lane, maxStretch> outputs;
     std::array<std::int32_t, maxLanes> slotOfLane{};
     int numLanes = 0;
-    bool eightLanes = __builtin_cpu_supports ("avx2");
+    bool eightLanes = eightLanesAvailable();
 
 public:
     // Eight lanes at a time where the processor has AVX2 (the default), or four.
-    void allowEightLanes (bool allowed) noexcept { eightLanes = allowed && __builtin_cpu_supports ("avx2"); }
+    void allowEightLanes (bool allowed) noexcept { eightLanes = allowed && eightLanesAvailable(); }
 };
