@@ -7,9 +7,10 @@
 #include <array>
 #include <cstdint>
 
-// The four-stage ladder ("Ladder 24dB") of several voices at once, one voice per lane: each lane
-// does what Voice::filterSample does for the model, the drive, the cutoff, the coefficient and the
-// ladder, in the same operations and order, so the output is the scalar voice's bit for bit. The
+// A ladder model, the four-stage "Ladder 24dB" or the two-stage "Ladder 12dB", on several voices at
+// once, one voice per lane: each lane does what Voice::filterSample does for the model, the drive,
+// the cutoff, the coefficient and the ladder, in the same operations and order, so the output is the
+// scalar voice's bit for bit. The
 // costly library calls (the cutoff's power, the tangent, the drive's power and the coefficient
 // limit) are made for a lane only when their argument changed since its last sample.
 // Holds the voices' ladder states while a render call runs: gather before, scatter after.
@@ -18,10 +19,14 @@ class LadderLanes
 public:
     static constexpr int maxLanes = 16;
 
-    // Takes the ladder voices among the active ones, in slot order, with their filter states and
-    // the filter settings their notes captured. laneOfSlot receives each slot's lane, or -1 for a
-    // voice that does not run here.
-    // Their inputs come from the oscillator lanes given by oscillatorLaneOfSlot.
+    // stages: 4 for "Ladder 24dB" (and any model number the engine does not know, as the voice's
+    // own filter takes it), 2 for "Ladder 12dB".
+    explicit LadderLanes (int stages) noexcept : stageCount (stages) {}
+
+    // Takes the voices of this model among the active ones, in slot order, with their filter states
+    // and the filter settings their notes captured. laneOfSlot receives each slot's lane, or -1 for a
+    // voice that does not run here. Their inputs come from the oscillator lanes given by
+    // oscillatorLaneOfSlot.
     void gather (std::array<Voice, maxLanes>& voices, std::array<std::int32_t, maxLanes>& laneOfSlot,
                  const std::array<std::int32_t, maxLanes>& oscillatorLaneOfSlot) noexcept;
 
@@ -137,6 +142,7 @@ private:
     void runEightLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
                         float gain) noexcept;
 
+    int stageCount;
     Arrays lanes;
     Shared shared;
     std::array<std::int32_t, maxLanes> oscillatorLaneOfLane{};

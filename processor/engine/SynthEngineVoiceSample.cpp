@@ -14,13 +14,15 @@ void SynthEngine::startVoices() noexcept
         keytrackOfSlot[slot] = ModulationMatrix::keytrackValue (voices[slot].freqHz);
 
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
-    ladderLanes.gather (voices, ladderLaneOfSlot, oscillatorLaneOfSlot);
+    for (size_t model = 0; model < ladders.size(); ++model)
+        ladders[model].gather (voices, ladderLaneOfSlot[model], oscillatorLaneOfSlot);
 }
 
 void SynthEngine::finishVoices() noexcept
 {
     oscillatorLanes.scatter (voices);
-    ladderLanes.scatter (voices);
+    for (auto& ladder : ladders)
+        ladder.scatter (voices);
     noise.skip (skippedNoiseDraws);
     skippedNoiseDraws = 0;
 }
@@ -66,16 +68,19 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
     for (std::int32_t i = 0; i < sample.numRendered; ++i)
         filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
 
-    if (ladderLanes.size() > 0)
-        ladderLanes.prepare (step, sampleRate, oscillatorLanes.outputs(), params.gain);
+    for (auto& ladder : ladders)
+        if (ladder.size() > 0)
+            ladder.prepare (step, sampleRate, oscillatorLanes.outputs(), params.gain);
 
     for (std::int32_t i = 0; i < numEnding; ++i)
     {
         const auto slot = static_cast<size_t> (endingSlots[static_cast<size_t> (i)]);
         oscillatorLanes.endLane (oscillatorLaneOfSlot[slot]);
 
-        if (ladderLaneOfSlot[slot] >= 0)
-            ladderLanes.endLane (ladderLaneOfSlot[slot]);
+        std::int32_t lane;
+
+        if (LadderLanes* ladder = laddersOf (static_cast<std::int32_t> (slot), lane))
+            ladder->endLane (lane);
     }
 
     numEnding = 0;
@@ -90,8 +95,11 @@ float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
     for (std::int32_t i = 0; i < sample.numRendered; ++i)
     {
         const auto slot = static_cast<size_t> (sample.rendered[static_cast<size_t> (i)]);
-        const std::int32_t lane = ladderLaneOfSlot[slot];
-        s = s + (lane >= 0 ? ladderLanes.output (step, lane) : sample.partOfSlot[slot]);
+        const std::int32_t lane24 = ladderLaneOfSlot[0][slot];
+        const std::int32_t lane12 = ladderLaneOfSlot[1][slot];
+        s = s + (lane24 >= 0   ? ladders[0].output (step, lane24)
+                 : lane12 >= 0 ? ladders[1].output (step, lane12)
+                               : sample.partOfSlot[slot]);
     }
 
     return s;
@@ -120,7 +128,8 @@ void SynthEngine::setModulationOfAll (const SampleControls& controls) noexcept
     sharedModulation = modulationOf (ModulationMatrix::Sums{}, controls);
     oscillatorLanes.setModulationOfAll (pitchFactorMemo (sharedModulation.pitchMod, Voice::pitchFactor),
                                         sharedModulation.pwMod, sharedModulation.oscMix);
-    ladderLanes.setModulationOfAll (sharedModulation.cutoffMod, sharedModulation.filter);
+    for (auto& ladder : ladders)
+        ladder.setModulationOfAll (sharedModulation.cutoffMod, sharedModulation.filter);
 }
 
 void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept
@@ -149,7 +158,8 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
 
     // Without the matrix every voice has the same modulation, set on all lanes once per sample.
-    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
+    std::int32_t lane = -1;
+    LadderLanes* const ladder = laddersOf (slot, lane);
     VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
 
     if (matrixInUse)
@@ -166,9 +176,9 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         oscillatorLanes.setModulation (oscillatorLane, pitchFactorMemo (m.pitchMod, Voice::pitchFactor),
                                        m.pwMod, m.oscMix);
 
-        if (lane >= 0)
+        if (ladder != nullptr)
         {
-            ladderLanes.setModulation (lane, m.cutoffMod, m.filter);
+            ladder->setModulation (lane, m.cutoffMod, m.filter);
         }
         else
         {
@@ -176,7 +186,7 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
             sample.filterModulation = m.filter;
         }
     }
-    else if (lane < 0)
+    else if (ladder == nullptr)
     {
         sample.cutoffMod = sharedModulation.cutoffMod;
         sample.filterModulation = sharedModulation.filter;
@@ -184,9 +194,9 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
 
     const float level = a * controls.routing.ampScale;
 
-    if (lane >= 0)
+    if (ladder != nullptr)
     {
-        ladderLanes.setEnvelopes (lane, fe, level);
+        ladder->setEnvelopes (lane, fe, level);
     }
     else
     {
@@ -207,9 +217,9 @@ void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexc
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
     const float x = oscillatorLanes.output (oscillatorLaneOfSlot[static_cast<size_t> (slot)]);
-    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
+    std::int32_t lane;
 
-    if (lane >= 0)
+    if (laddersOf (slot, lane) != nullptr)
         return; // the ladder lanes take the oscillators' sample themselves
 
     const VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
@@ -217,4 +227,17 @@ void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexc
         voice.filterSample (x, sample.filterEnvLevel, sample.cutoffMod, sampleRate, sample.filterModulation);
     stretchSamples[static_cast<size_t> (step)].partOfSlot[static_cast<size_t> (slot)] =
         y * sample.level * voice.velocity * params.gain;
+}
+
+LadderLanes* SynthEngine::laddersOf (std::int32_t slot, std::int32_t& lane) noexcept
+{
+    for (size_t model = 0; model < ladders.size(); ++model)
+    {
+        lane = ladderLaneOfSlot[model][static_cast<size_t> (slot)];
+
+        if (lane >= 0)
+            return &ladders[model];
+    }
+
+    return nullptr;
 }
