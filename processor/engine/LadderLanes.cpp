@@ -143,7 +143,7 @@ void LadderLanes::scatter (std::array<Voice, maxLanes>& voices) const noexcept
     }
 }
 
-template <typename F>
+template <typename F, int stages>
 VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float sampleRate,
                                                     const float* oscillators) noexcept
 {
@@ -222,11 +222,9 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
 
     // filterResonance, then Ladder24State::process (or Ladder12State's) up to its feedback.
     const F r = res > 0.95f ? splat<F> (0.95f) : (res < 0.0f ? F{} : res);
-    const F k = static_cast<float> (stageCount) * r;
-    const int stages = stageCount;
-    const F limitOfK =
-        remembered (k, &lanes.limitK[at], &lanes.limit[at],
-                    [stages] (float feedback) { return ladderCoefficientLimit (feedback, stages); });
+    const F k = static_cast<float> (stages) * r;
+    const F limitOfK = remembered (k, &lanes.limitK[at], &lanes.limit[at],
+                                   [] (float feedback) { return ladderCoefficientLimit (feedback, stages); });
     const F limit = gIn > 0.75f ? limitOfK : gIn;
     const F g = gIn > limit ? limit : gIn;
 
@@ -238,7 +236,7 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
     store (&lanes.k[at], live ? k : load<F> (&lanes.k[at]));
 }
 
-template <typename F>
+template <typename F, int stages>
 VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float gain) noexcept
 {
     using I = IntOf<F>;
@@ -258,7 +256,7 @@ VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float 
     const F k = load<F> (&prepared.k[at]);
     F y;
 
-    if (stageCount == 4)
+    if constexpr (stages == 4)
     {
         const F s3 = load<F> (&lanes.s3[at]);
         const F s4 = load<F> (&lanes.s4[at]);
@@ -301,29 +299,35 @@ VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float 
 }
 
 // Either step may be -1: none.
-template <typename F>
+template <typename F, int stages>
 VEXLOR_LANES_INLINE void LadderLanes::run (int feedbackStep, int prepareStep, float sampleRate,
                                            const float* oscillators, float gain) noexcept
 {
     if (feedbackStep >= 0)
         for (int first = 0; first < numLanes; first += count<F>)
-            feedbackGroup<F> (feedbackStep, first, gain);
+            feedbackGroup<F, stages> (feedbackStep, first, gain);
 
     if (prepareStep >= 0)
         for (int first = 0; first < numLanes; first += count<F>)
-            prepareGroup<F> (prepareStep, first, sampleRate, oscillators);
+            prepareGroup<F, stages> (prepareStep, first, sampleRate, oscillators);
 }
 
 void LadderLanes::runFourLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
                                 float gain) noexcept
 {
-    run<Float4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    if (stageCount == 4)
+        run<Float4, 4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    else
+        run<Float4, 2> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }
 
 VEXLOR_EIGHT_LANES_CODE void LadderLanes::runEightLanes (int feedbackStep, int prepareStep, float sampleRate,
                                                          const float* oscillators, float gain) noexcept
 {
-    run<Float8> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    if (stageCount == 4)
+        run<Float8, 4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    else
+        run<Float8, 2> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }
 
 void LadderLanes::prepare (int step, float sampleRate, const float* oscillators, float gain) noexcept

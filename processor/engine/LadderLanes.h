@@ -130,11 +130,11 @@ private:
             stored = value;
     }
 
-    template <typename F>
+    template <typename F, int stages>
     void prepareGroup (int step, int first, float sampleRate, const float* oscillators) noexcept;
-    template <typename F>
+    template <typename F, int stages>
     void feedbackGroup (int step, int first, float gain) noexcept;
-    template <typename F>
+    template <typename F, int stages>
     void run (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
               float gain) noexcept;
     void runFourLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,

@@ -122,9 +122,6 @@ private:
     void startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept;
     void filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept;
 
-    // The ladder lanes a voice runs on, and its lane there; none for a voice filtering on its own.
-    LadderLanes* laddersOf (std::int32_t slot, std::int32_t& lane) noexcept;
-
     // What the matrix's sums and the LFOs' routes do to one voice in one sample.
     struct VoiceModulation
     {
@@ -159,7 +156,8 @@ private:
     OscillatorLanes oscillatorLanes;
     std::array<LadderLanes, 2> ladders{LadderLanes{4}, LadderLanes{2}}; // "Ladder 24dB", "Ladder 12dB"
     std::array<std::int32_t, numVoiceSlots> oscillatorLaneOfSlot{};
-    std::array<std::array<std::int32_t, numVoiceSlots>, 2> ladderLaneOfSlot{}; // -1: not on those ladders
+    std::array<std::int32_t, numVoiceSlots> ladderOfSlot{}; // the index in ladders; -1: filters on its own
+    std::array<std::int32_t, numVoiceSlots> ladderLaneOfSlot{};
     VoiceModulation sharedModulation;
     RememberedCall pitchFactorMemo; // the LFOs' pitch routes are the same for every voice
 

@@ -14,8 +14,18 @@ void SynthEngine::startVoices() noexcept
         keytrackOfSlot[slot] = ModulationMatrix::keytrackValue (voices[slot].freqHz);
 
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
+    // Each voice's ladder lanes and lane there, if its model runs on lanes.
+    std::array<std::array<std::int32_t, numVoiceSlots>, 2> laneOfSlot;
+
     for (size_t model = 0; model < ladders.size(); ++model)
-        ladders[model].gather (voices, ladderLaneOfSlot[model], oscillatorLaneOfSlot);
+        ladders[model].gather (voices, laneOfSlot[model], oscillatorLaneOfSlot);
+
+    for (size_t slot = 0; slot < voices.size(); ++slot)
+    {
+        const size_t model = laneOfSlot[0][slot] >= 0 ? 0 : 1;
+        ladderLaneOfSlot[slot] = laneOfSlot[model][slot];
+        ladderOfSlot[slot] = ladderLaneOfSlot[slot] >= 0 ? static_cast<std::int32_t> (model) : -1;
+    }
 }
 
 void SynthEngine::finishVoices() noexcept
@@ -77,10 +87,8 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
         const auto slot = static_cast<size_t> (endingSlots[static_cast<size_t> (i)]);
         oscillatorLanes.endLane (oscillatorLaneOfSlot[slot]);
 
-        std::int32_t lane;
-
-        if (LadderLanes* ladder = laddersOf (static_cast<std::int32_t> (slot), lane))
-            ladder->endLane (lane);
+        if (ladderOfSlot[slot] >= 0)
+            ladders[static_cast<size_t> (ladderOfSlot[slot])].endLane (ladderLaneOfSlot[slot]);
     }
 
     numEnding = 0;
@@ -95,11 +103,9 @@ float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
     for (std::int32_t i = 0; i < sample.numRendered; ++i)
     {
         const auto slot = static_cast<size_t> (sample.rendered[static_cast<size_t> (i)]);
-        const std::int32_t lane24 = ladderLaneOfSlot[0][slot];
-        const std::int32_t lane12 = ladderLaneOfSlot[1][slot];
-        s = s + (lane24 >= 0   ? ladders[0].output (step, lane24)
-                 : lane12 >= 0 ? ladders[1].output (step, lane12)
-                               : sample.partOfSlot[slot]);
+        const std::int32_t model = ladderOfSlot[slot];
+        s = s + (model >= 0 ? ladders[static_cast<size_t> (model)].output (step, ladderLaneOfSlot[slot])
+                            : sample.partOfSlot[slot]);
     }
 
     return s;
@@ -158,8 +164,9 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
 
     // Without the matrix every voice has the same modulation, set on all lanes once per sample.
-    std::int32_t lane = -1;
-    LadderLanes* const ladder = laddersOf (slot, lane);
+    const std::int32_t model = ladderOfSlot[static_cast<size_t> (slot)];
+    LadderLanes* const ladder = model >= 0 ? &ladders[static_cast<size_t> (model)] : nullptr;
+    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
     VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
 
     if (matrixInUse)
@@ -217,9 +224,7 @@ void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexc
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
     const float x = oscillatorLanes.output (oscillatorLaneOfSlot[static_cast<size_t> (slot)]);
-    std::int32_t lane;
-
-    if (laddersOf (slot, lane) != nullptr)
+    if (ladderOfSlot[static_cast<size_t> (slot)] >= 0)
         return; // the ladder lanes take the oscillators' sample themselves
 
     const VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
@@ -227,17 +232,4 @@ void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexc
         voice.filterSample (x, sample.filterEnvLevel, sample.cutoffMod, sampleRate, sample.filterModulation);
     stretchSamples[static_cast<size_t> (step)].partOfSlot[static_cast<size_t> (slot)] =
         y * sample.level * voice.velocity * params.gain;
-}
-
-LadderLanes* SynthEngine::laddersOf (std::int32_t slot, std::int32_t& lane) noexcept
-{
-    for (size_t model = 0; model < ladders.size(); ++model)
-    {
-        lane = ladderLaneOfSlot[model][static_cast<size_t> (slot)];
-
-        if (lane >= 0)
-            return &ladders[model];
-    }
-
-    return nullptr;
 }
