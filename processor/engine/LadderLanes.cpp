@@ -66,9 +66,10 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices, std::array<std::i
     for (std::int32_t slot = 0; slot < maxLanes; ++slot)
     {
         const Voice& voice = voices[static_cast<size_t> (slot)];
-        const bool fourStageLadder = voice.filterType < 1 || voice.filterType > 4;
+        const bool fourStages = voice.filterType < 1 || voice.filterType > 4;
+        const bool thisModel = stageCount == 4 ? fourStages : voice.filterType == 1;
 
-        if (! voice.active || ! fourStageLadder)
+        if (! voice.active || ! thisModel)
         {
             laneOfSlot[static_cast<size_t> (slot)] = -1;
             continue;
@@ -83,12 +84,24 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices, std::array<std::i
         lanes.keyOctaves[lane] = std::log2 (voice.freqHz / 440.0f);
         lanes.keyTrack[lane] = voice.keyTrack;
         lanes.velocity[lane] = voice.velocity;
-        lanes.s1[lane] = voice.ladder24.s1;
-        lanes.s2[lane] = voice.ladder24.s2;
-        lanes.s3[lane] = voice.ladder24.s3;
-        lanes.s4[lane] = voice.ladder24.s4;
-        lanes.g[lane] = voice.ladder24.g;
-        lanes.k[lane] = voice.ladder24.k;
+
+        if (stageCount == 4)
+        {
+            lanes.s1[lane] = voice.ladder24.s1;
+            lanes.s2[lane] = voice.ladder24.s2;
+            lanes.s3[lane] = voice.ladder24.s3;
+            lanes.s4[lane] = voice.ladder24.s4;
+            lanes.g[lane] = voice.ladder24.g;
+            lanes.k[lane] = voice.ladder24.k;
+        }
+        else
+        {
+            lanes.s1[lane] = voice.ladder12.s1;
+            lanes.s2[lane] = voice.ladder12.s2;
+            lanes.g[lane] = voice.ladder12.g;
+            lanes.k[lane] = voice.ladder12.k;
+        }
+
         lanes.live[lane] = -1;
         lanes.envAmountScale[lane] = 1.0f;
         oscillatorLaneOfLane[lane] = oscillatorLaneOfSlot[static_cast<size_t> (slot)];
@@ -110,16 +123,27 @@ void LadderLanes::scatter (std::array<Voice, maxLanes>& voices) const noexcept
     for (size_t lane = 0; lane < static_cast<size_t> (numLanes); ++lane)
     {
         Voice& voice = voices[static_cast<size_t> (slotOfLane[lane])];
-        voice.ladder24.s1 = lanes.s1[lane];
-        voice.ladder24.s2 = lanes.s2[lane];
-        voice.ladder24.s3 = lanes.s3[lane];
-        voice.ladder24.s4 = lanes.s4[lane];
-        voice.ladder24.g = lanes.g[lane];
-        voice.ladder24.k = lanes.k[lane];
+
+        if (stageCount == 4)
+        {
+            voice.ladder24.s1 = lanes.s1[lane];
+            voice.ladder24.s2 = lanes.s2[lane];
+            voice.ladder24.s3 = lanes.s3[lane];
+            voice.ladder24.s4 = lanes.s4[lane];
+            voice.ladder24.g = lanes.g[lane];
+            voice.ladder24.k = lanes.k[lane];
+        }
+        else
+        {
+            voice.ladder12.s1 = lanes.s1[lane];
+            voice.ladder12.s2 = lanes.s2[lane];
+            voice.ladder12.g = lanes.g[lane];
+            voice.ladder12.k = lanes.k[lane];
+        }
     }
 }
 
-template <typename F>
+template <typename F, int stages>
 VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float sampleRate,
                                                     const float* oscillators) noexcept
 {
@@ -196,11 +220,11 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
         store (&lanes.tangent[at], gIn);
     }
 
-    // filterResonance, then Ladder24State::process up to its feedback.
+    // filterResonance, then Ladder24State::process (or Ladder12State's) up to its feedback.
     const F r = res > 0.95f ? splat<F> (0.95f) : (res < 0.0f ? F{} : res);
-    const F k = 4.0f * r;
+    const F k = static_cast<float> (stages) * r;
     const F limitOfK = remembered (k, &lanes.limitK[at], &lanes.limit[at],
-                                   [] (float feedback) { return ladderCoefficientLimit (feedback, 4); });
+                                   [] (float feedback) { return ladderCoefficientLimit (feedback, stages); });
     const F limit = gIn > 0.75f ? limitOfK : gIn;
     const F g = gIn > limit ? limit : gIn;
 
@@ -212,7 +236,7 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
     store (&lanes.k[at], live ? k : load<F> (&lanes.k[at]));
 }
 
-template <typename F>
+template <typename F, int stages>
 VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float gain) noexcept
 {
     using I = IntOf<F>;
@@ -228,56 +252,82 @@ VEXLOR_LANES_INLINE void LadderLanes::feedbackGroup (int step, int first, float 
     const F g = load<F> (&prepared.g[at]);
     const F s1 = load<F> (&lanes.s1[at]);
     const F s2 = load<F> (&lanes.s2[at]);
-    const F s3 = load<F> (&lanes.s3[at]);
-    const F s4 = load<F> (&lanes.s4[at]);
-    const F u = VectorMath::tanh (load<F> (&prepared.input[at]) - load<F> (&prepared.k[at]) * s4);
-    F n1 = (u - s1) * g + s1;
-    F n2 = (n1 - s2) * g + s2;
-    F n3 = (n2 - s3) * g + s3;
-    F n4 = (n3 - s4) * g + s4;
+    const F input = load<F> (&prepared.input[at]);
+    const F k = load<F> (&prepared.k[at]);
+    F y;
 
-    const auto finite = Lanes::finite (n4);
-    n1 = finite ? n1 : F{};
-    n2 = finite ? n2 : F{};
-    n3 = finite ? n3 : F{};
-    n4 = finite ? n4 : F{};
+    if constexpr (stages == 4)
+    {
+        const F s3 = load<F> (&lanes.s3[at]);
+        const F s4 = load<F> (&lanes.s4[at]);
+        const F u = VectorMath::tanh (input - k * s4);
+        F n1 = (u - s1) * g + s1;
+        F n2 = (n1 - s2) * g + s2;
+        F n3 = (n2 - s3) * g + s3;
+        F n4 = (n3 - s4) * g + s4;
 
-    // Lanes without a sounding voice keep their state.
-    store (&lanes.s1[at], live ? n1 : s1);
-    store (&lanes.s2[at], live ? n2 : s2);
-    store (&lanes.s3[at], live ? n3 : s3);
-    store (&lanes.s4[at], live ? n4 : s4);
+        const auto finite = Lanes::finite (n4);
+        n1 = finite ? n1 : F{};
+        n2 = finite ? n2 : F{};
+        n3 = finite ? n3 : F{};
+        n4 = finite ? n4 : F{};
 
-    const F y = n4;
+        // Lanes without a sounding voice keep their state.
+        store (&lanes.s1[at], live ? n1 : s1);
+        store (&lanes.s2[at], live ? n2 : s2);
+        store (&lanes.s3[at], live ? n3 : s3);
+        store (&lanes.s4[at], live ? n4 : s4);
+        y = n4;
+    }
+    else
+    {
+        const F u = VectorMath::tanh (input - k * s2);
+        F n1 = (u - s1) * g + s1;
+        F n2 = (n1 - s2) * g + s2;
+
+        const auto finite = Lanes::finite (n2);
+        n1 = finite ? n1 : F{};
+        n2 = finite ? n2 : F{};
+
+        store (&lanes.s1[at], live ? n1 : s1);
+        store (&lanes.s2[at], live ? n2 : s2);
+        y = n2;
+    }
+
     store (&outputs[static_cast<size_t> (step)][at],
            ((y * load<F> (&prepared.level[at])) * load<F> (&lanes.velocity[at])) * gain);
 }
 
 // Either step may be -1: none.
-template <typename F>
+template <typename F, int stages>
 VEXLOR_LANES_INLINE void LadderLanes::run (int feedbackStep, int prepareStep, float sampleRate,
                                            const float* oscillators, float gain) noexcept
 {
     if (feedbackStep >= 0)
         for (int first = 0; first < numLanes; first += count<F>)
-            feedbackGroup<F> (feedbackStep, first, gain);
+            feedbackGroup<F, stages> (feedbackStep, first, gain);
 
     if (prepareStep >= 0)
         for (int first = 0; first < numLanes; first += count<F>)
-            prepareGroup<F> (prepareStep, first, sampleRate, oscillators);
+            prepareGroup<F, stages> (prepareStep, first, sampleRate, oscillators);
 }
 
 void LadderLanes::runFourLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
                                 float gain) noexcept
 {
-    run<Float4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    if (stageCount == 4)
+        run<Float4, 4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    else
+        run<Float4, 2> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }
 
-__attribute__ ((target ("avx2"))) void LadderLanes::runEightLanes (int feedbackStep, int prepareStep,
-                                                                   float sampleRate, const float* oscillators,
-                                                                   float gain) noexcept
+VEXLOR_EIGHT_LANES_CODE void LadderLanes::runEightLanes (int feedbackStep, int prepareStep, float sampleRate,
+                                                         const float* oscillators, float gain) noexcept
 {
-    run<Float8> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    if (stageCount == 4)
+        run<Float8, 4> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
+    else
+        run<Float8, 2> (feedbackStep, prepareStep, sampleRate, oscillators, gain);
 }
 
 void LadderLanes::prepare (int step, float sampleRate, const float* oscillators, float gain) noexcept

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "FilterModulation.h"
+#include "Lanes.h"
 #include "Voice.h"
 
 #include <array>
 #include <cstdint>
 
-// The four-stage ladder ("Ladder 24dB") of several voices at once, one voice per lane: each lane
-// does what Voice::filterSample does for the model, the drive, the cutoff, the coefficient and the
-// ladder, in the same operations and order, so the output is the scalar voice's bit for bit. The
+// A ladder model, the four-stage "Ladder 24dB" or the two-stage "Ladder 12dB", on several voices at
+// once, one voice per lane: each lane does what Voice::filterSample does for the model, the drive,
+// the cutoff, the coefficient and the ladder, in the same operations and order, so the output is the
+// scalar voice's bit for bit. The
 // costly library calls (the cutoff's power, the tangent, the drive's power and the coefficient
 // limit) are made for a lane only when their argument changed since its last sample.
 // Holds the voices' ladder states while a render call runs: gather before, scatter after.
@@ -17,10 +19,14 @@ class LadderLanes
 public:
     static constexpr int maxLanes = 16;
 
-    // Takes the ladder voices among the active ones, in slot order, with their filter states and
-    // the filter settings their notes captured. laneOfSlot receives each slot's lane, or -1 for a
-    // voice that does not run here.
-    // Their inputs come from the oscillator lanes given by oscillatorLaneOfSlot.
+    // stages: 4 for "Ladder 24dB" (and any model number the engine does not know, as the voice's
+    // own filter takes it), 2 for "Ladder 12dB".
+    explicit LadderLanes (int stages) noexcept : stageCount (stages) {}
+
+    // Takes the voices of this model among the active ones, in slot order, with their filter states
+    // and the filter settings their notes captured. laneOfSlot receives each slot's lane, or -1 for a
+    // voice that does not run here. Their inputs come from the oscillator lanes given by
+    // oscillatorLaneOfSlot.
     void gather (std::array<Voice, maxLanes>& voices, std::array<std::int32_t, maxLanes>& laneOfSlot,
                  const std::array<std::int32_t, maxLanes>& oscillatorLaneOfSlot) noexcept;
 
@@ -124,11 +130,11 @@ private:
             stored = value;
     }
 
-    template <typename F>
+    template <typename F, int stages>
     void prepareGroup (int step, int first, float sampleRate, const float* oscillators) noexcept;
-    template <typename F>
+    template <typename F, int stages>
     void feedbackGroup (int step, int first, float gain) noexcept;
-    template <typename F>
+    template <typename F, int stages>
     void run (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
               float gain) noexcept;
     void runFourLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
@@ -136,6 +142,7 @@ private:
     void runEightLanes (int feedbackStep, int prepareStep, float sampleRate, const float* oscillators,
                         float gain) noexcept;
 
+    int stageCount;
     Arrays lanes;
     Shared shared;
     std::array<std::int32_t, maxLanes> oscillatorLaneOfLane{};
@@ -144,9 +151,9 @@ private:
     alignas (32) std::array<Arrays::Lane, maxStretch> outputs;
     std::array<std::int32_t, maxLanes> slotOfLane{};
     int numLanes = 0;
-    bool eightLanes = __builtin_cpu_supports ("avx2");
+    bool eightLanes = eightLanesAvailable();
 
 public:
     // Eight lanes at a time where the processor has AVX2 (the default), or four.
-    void allowEightLanes (bool allowed) noexcept { eightLanes = allowed && __builtin_cpu_supports ("avx2"); }
+    void allowEightLanes (bool allowed) noexcept { eightLanes = allowed && eightLanesAvailable(); }
 };

@@ -12,6 +12,22 @@
 // instruction set and no lane type crosses a call.
 #define VEXLOR_LANES_INLINE __attribute__ ((always_inline)) inline
 
+// Eight lanes run in functions compiled for AVX2, called only where the processor has it (checked at
+// run time, so the plug-in still runs on any x86-64 processor); elsewhere four lanes do the work.
+#if defined(__x86_64__) || defined(__i386__)
+#define VEXLOR_EIGHT_LANES_CODE __attribute__ ((target ("avx2")))
+inline bool eightLanesAvailable() noexcept
+{
+    return __builtin_cpu_supports ("avx2");
+}
+#else
+#define VEXLOR_EIGHT_LANES_CODE
+inline bool eightLanesAvailable() noexcept
+{
+    return false;
+}
+#endif
+
 template <int N>
 struct LaneTypes
 {

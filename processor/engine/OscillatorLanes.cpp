@@ -287,8 +287,8 @@ void OscillatorLanes::processFourLanes (const EngineParams& params, bool noiseHe
         processGroup<Float4> (first, params, noiseHeard);
 }
 
-__attribute__ ((target ("avx2"))) void OscillatorLanes::processEightLanes (const EngineParams& params,
-                                                                           bool noiseHeard) noexcept
+VEXLOR_EIGHT_LANES_CODE void OscillatorLanes::processEightLanes (const EngineParams& params,
+                                                                 bool noiseHeard) noexcept
 {
     for (int first = 0; first < numLanes; first += 8)
         processGroup<Float8> (first, params, noiseHeard);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineParams.h"
+#include "Lanes.h"
 #include "NoiseGenerator.h"
 #include "Voice.h"
 
@@ -106,9 +107,9 @@ private:
     Shared shared;
     std::array<std::int32_t, maxLanes> slotOfLane{};
     int numLanes = 0;
-    bool eightLanes = __builtin_cpu_supports ("avx2");
+    bool eightLanes = eightLanesAvailable();
 
 public:
     // Eight lanes at a time where the processor has AVX2 (the default), or four.
-    void allowEightLanes (bool allowed) noexcept { eightLanes = allowed && __builtin_cpu_supports ("avx2"); }
+    void allowEightLanes (bool allowed) noexcept { eightLanes = allowed && eightLanesAvailable(); }
 };

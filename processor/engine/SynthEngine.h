@@ -80,7 +80,8 @@ public:
     void allowEightLanes (bool allowed) noexcept
     {
         oscillatorLanes.allowEightLanes (allowed);
-        ladderLanes.allowEightLanes (allowed);
+        for (auto& ladder : ladders)
+            ladder.allowEightLanes (allowed);
     }
 
 private:
@@ -160,9 +161,10 @@ private:
 
     static_assert (LadderLanes::maxLanes == numVoiceSlots && OscillatorLanes::maxLanes == numVoiceSlots);
     OscillatorLanes oscillatorLanes;
-    LadderLanes ladderLanes;
+    std::array<LadderLanes, 2> ladders{LadderLanes{4}, LadderLanes{2}}; // "Ladder 24dB", "Ladder 12dB"
     std::array<std::int32_t, numVoiceSlots> oscillatorLaneOfSlot{};
-    std::array<std::int32_t, numVoiceSlots> ladderLaneOfSlot{}; // -1: the voice filters on its own
+    std::array<std::int32_t, numVoiceSlots> ladderOfSlot{}; // the index in ladders; -1: filters on its own
+    std::array<std::int32_t, numVoiceSlots> ladderLaneOfSlot{};
     VoiceModulation sharedModulation;
     RememberedCall pitchFactorMemo; // the LFOs' pitch routes are the same for every voice
 

@@ -39,8 +39,9 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
         for (std::int32_t step = 0; step < stretch; ++step)
             renderVoicesAt (step);
 
-        if (ladderLanes.size() > 0)
-            ladderLanes.finishStretch (stretch, params.gain);
+        for (auto& ladder : ladders)
+            if (ladder.size() > 0)
+                ladder.finishStretch (stretch, params.gain);
 
         for (std::int32_t step = 0; step < stretch; ++step)
         {

@@ -14,13 +14,25 @@ void SynthEngine::startVoices() noexcept
         keytrackOfSlot[slot] = ModulationMatrix::keytrackValue (voices[slot].freqHz);
 
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
-    ladderLanes.gather (voices, ladderLaneOfSlot, oscillatorLaneOfSlot);
+    // Each voice's ladder lanes and lane there, if its model runs on lanes.
+    std::array<std::array<std::int32_t, numVoiceSlots>, 2> laneOfSlot;
+
+    for (size_t model = 0; model < ladders.size(); ++model)
+        ladders[model].gather (voices, laneOfSlot[model], oscillatorLaneOfSlot);
+
+    for (size_t slot = 0; slot < voices.size(); ++slot)
+    {
+        const size_t model = laneOfSlot[0][slot] >= 0 ? 0 : 1;
+        ladderLaneOfSlot[slot] = laneOfSlot[model][slot];
+        ladderOfSlot[slot] = ladderLaneOfSlot[slot] >= 0 ? static_cast<std::int32_t> (model) : -1;
+    }
 }
 
 void SynthEngine::finishVoices() noexcept
 {
     oscillatorLanes.scatter (voices);
-    ladderLanes.scatter (voices);
+    for (auto& ladder : ladders)
+        ladder.scatter (voices);
     noise.skip (skippedNoiseDraws);
     skippedNoiseDraws = 0;
 }
@@ -66,16 +78,17 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
     for (std::int32_t i = 0; i < sample.numRendered; ++i)
         filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
 
-    if (ladderLanes.size() > 0)
-        ladderLanes.prepare (step, sampleRate, oscillatorLanes.outputs(), params.gain);
+    for (auto& ladder : ladders)
+        if (ladder.size() > 0)
+            ladder.prepare (step, sampleRate, oscillatorLanes.outputs(), params.gain);
 
     for (std::int32_t i = 0; i < numEnding; ++i)
     {
         const auto slot = static_cast<size_t> (endingSlots[static_cast<size_t> (i)]);
         oscillatorLanes.endLane (oscillatorLaneOfSlot[slot]);
 
-        if (ladderLaneOfSlot[slot] >= 0)
-            ladderLanes.endLane (ladderLaneOfSlot[slot]);
+        if (ladderOfSlot[slot] >= 0)
+            ladders[static_cast<size_t> (ladderOfSlot[slot])].endLane (ladderLaneOfSlot[slot]);
     }
 
     numEnding = 0;
@@ -90,8 +103,9 @@ float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
     for (std::int32_t i = 0; i < sample.numRendered; ++i)
     {
         const auto slot = static_cast<size_t> (sample.rendered[static_cast<size_t> (i)]);
-        const std::int32_t lane = ladderLaneOfSlot[slot];
-        s = s + (lane >= 0 ? ladderLanes.output (step, lane) : sample.partOfSlot[slot]);
+        const std::int32_t model = ladderOfSlot[slot];
+        s = s + (model >= 0 ? ladders[static_cast<size_t> (model)].output (step, ladderLaneOfSlot[slot])
+                            : sample.partOfSlot[slot]);
     }
 
     return s;
@@ -120,7 +134,8 @@ void SynthEngine::setModulationOfAll (const SampleControls& controls) noexcept
     sharedModulation = modulationOf (ModulationMatrix::Sums{}, controls);
     oscillatorLanes.setModulationOfAll (pitchFactorMemo (sharedModulation.pitchMod, Voice::pitchFactor),
                                         sharedModulation.pwMod, sharedModulation.oscMix);
-    ladderLanes.setModulationOfAll (sharedModulation.cutoffMod, sharedModulation.filter);
+    for (auto& ladder : ladders)
+        ladder.setModulationOfAll (sharedModulation.cutoffMod, sharedModulation.filter);
 }
 
 void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept
@@ -149,6 +164,8 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         skippedNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
 
     // Without the matrix every voice has the same modulation, set on all lanes once per sample.
+    const std::int32_t model = ladderOfSlot[static_cast<size_t> (slot)];
+    LadderLanes* const ladder = model >= 0 ? &ladders[static_cast<size_t> (model)] : nullptr;
     const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
     VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];
 
@@ -166,9 +183,9 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
         oscillatorLanes.setModulation (oscillatorLane, pitchFactorMemo (m.pitchMod, Voice::pitchFactor),
                                        m.pwMod, m.oscMix);
 
-        if (lane >= 0)
+        if (ladder != nullptr)
         {
-            ladderLanes.setModulation (lane, m.cutoffMod, m.filter);
+            ladder->setModulation (lane, m.cutoffMod, m.filter);
         }
         else
         {
@@ -176,7 +193,7 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
             sample.filterModulation = m.filter;
         }
     }
-    else if (lane < 0)
+    else if (ladder == nullptr)
     {
         sample.cutoffMod = sharedModulation.cutoffMod;
         sample.filterModulation = sharedModulation.filter;
@@ -184,9 +201,9 @@ void SynthEngine::startVoiceSample (std::int32_t slot, const SampleControls& con
 
     const float level = a * controls.routing.ampScale;
 
-    if (lane >= 0)
+    if (ladder != nullptr)
     {
-        ladderLanes.setEnvelopes (lane, fe, level);
+        ladder->setEnvelopes (lane, fe, level);
     }
     else
     {
@@ -207,9 +224,7 @@ void SynthEngine::filterVoiceSample (std::int32_t step, std::int32_t slot) noexc
 {
     Voice& voice = voices[static_cast<size_t> (slot)];
     const float x = oscillatorLanes.output (oscillatorLaneOfSlot[static_cast<size_t> (slot)]);
-    const std::int32_t lane = ladderLaneOfSlot[static_cast<size_t> (slot)];
-
-    if (lane >= 0)
+    if (ladderOfSlot[static_cast<size_t> (slot)] >= 0)
         return; // the ladder lanes take the oscillators' sample themselves
 
     const VoiceSample& sample = voiceSamples[static_cast<size_t> (slot)];

@@ -37,7 +37,7 @@ __attribute__ ((always_inline)) inline void applyLanes (Function function, const
     Lanes::store (out, function == tanhFunction ? VectorMath::tanh (x) : VectorMath::tan (x));
 }
 
-__attribute__ ((target ("avx2"))) void applyEightLanes (Function function, const float* in, float* out)
+VEXLOR_EIGHT_LANES_CODE void applyEightLanes (Function function, const float* in, float* out)
 {
     applyLanes<Float8> (function, in, out);
 }
@@ -71,7 +71,7 @@ std::vector<float> inputs (Function function)
 // Lanes may stand in for the scalar library calls only if they agree on every bit.
 TEST (VectorMath, EveryLaneGivesTheScalarLibraryResultBitForBit)
 {
-    const bool eightLanes = __builtin_cpu_supports ("avx2");
+    const bool eightLanes = eightLanesAvailable();
 
     for (Function function : {tanhFunction, tanFunction})
     {

@@ -18,7 +18,8 @@ struct Patch
 };
 
 // Patches that take every branch of the lanes: each waveform, unison copies, noise, drive, glide, the
-// matrix, filters on lanes and off them side by side, and more voices than one group of lanes holds.
+// matrix, both ladders, filters on lanes and off them side by side, and more voices than one group of
+// lanes holds.
 const Patch patches[] = {
     {"default patch", 8, [] (EngineParams&) {}},
     {"unison 7, matrix, LFO routes, resonance", 8,
@@ -47,9 +48,10 @@ const Patch patches[] = {
          p.lfo2Target = 3;
          p.lfo2Amount = 0.9f;
      }},
-    {"noise and sine oscillators, drive", 6,
+    {"noise and sine oscillators, drive, two-stage ladder", 6,
      [] (EngineParams& p)
      {
+         p.filterType = 1;
          p.osc1Type = Waveforms::noise;
          p.osc2Type = Waveforms::sine;
          p.unisonVoices = 4.0f;
