@@ -23,12 +23,7 @@ void EngineInstrument::processBlock()
     juce::ScopedNoDenormals noDenormals;
     SynthEngine& e = *engine;
     e.params = params;
-    e.lfo1.setRate (e.params.lfo1Rate);
-    e.lfo2.setRate (e.params.lfo2Rate);
-    e.lfo1.delay = e.params.lfo1Delay * 0.001f;
-    e.lfo2.delay = 0.0f;
-    const float glideMs = e.params.glideMs;
-    e.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * e.sampleRate) : 0.0f;
+    e.startBlock();
 
     // A note-on of velocity 100, as the host sends it, arrives as 100 / 127.
     for (auto* event = eventsBegin; event != eventsEnd; ++event)

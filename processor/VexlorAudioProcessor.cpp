@@ -2,8 +2,8 @@
 
 #include "SavedState.h"
 #include "SavedStateXml.h"
-#include "VexlorAudioEditor.h"
 #include "VectorState.h"
+#include "VexlorAudioEditor.h"
 
 namespace
 {
@@ -60,13 +60,7 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     parameterSnapshot.read (snapshot);
     engine.params = snapshot;
 
-    engine.lfo1.setRate (engine.params.lfo1Rate);
-    engine.lfo2.setRate (engine.params.lfo2Rate);
-    engine.lfo1.delay = engine.params.lfo1Delay * 0.001f; // the parameter is in ms, the LFO counts seconds
-    engine.lfo2.delay = 0.0f;
-
-    const float glideMs = engine.params.glideMs;
-    engine.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * engine.sampleRate) : 0.0f;
+    engine.startBlock();
 
     collectEvents (midiMessages);
     midiMessages.clear(); // the plug-in sends no MIDI

@@ -111,6 +111,17 @@ void SynthEngine::noteOff (std::int32_t noteNumber)
     releaseVoicesOf (noteNumber);
 }
 
+void SynthEngine::startBlock() noexcept
+{
+    lfo1.setRate (params.lfo1Rate);
+    lfo2.setRate (params.lfo2Rate);
+    lfo1.delay = params.lfo1Delay * 0.001f; // the parameter is in ms, the LFO counts seconds
+    lfo2.delay = 0.0f;
+
+    const float glideMs = params.glideMs;
+    glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * sampleRate) : 0.0f;
+}
+
 void SynthEngine::releaseAll()
 {
     for (auto& voice : voices)

@@ -71,6 +71,10 @@ public:
     // Releases every sounding voice and forgets the last note and the held keys.
     void releaseAll();
 
+    // What every block does once params holds its snapshot, before its events: the LFOs' rates and
+    // onset delays and the glide coefficient follow the new settings.
+    void startBlock() noexcept;
+
     // Adds the next numSamples samples to the first one or two channels (numChannels is capped at 2). With
     // two channels and the chorus on, the chorus writes both channels instead of adding to them.
     void render (float* const* outputs, std::int32_t numChannels, std::int32_t numSamples);

@@ -17,12 +17,7 @@ namespace EngineRig
 // The LFO rates and delay and the glide coefficient, as block processing sets them every block.
 inline void startBlock (SynthEngine& engine)
 {
-    engine.lfo1.setRate (engine.params.lfo1Rate);
-    engine.lfo2.setRate (engine.params.lfo2Rate);
-    engine.lfo1.delay = engine.params.lfo1Delay * 0.001f;
-    engine.lfo2.delay = 0.0f;
-    const float glideMs = engine.params.glideMs;
-    engine.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * engine.sampleRate) : 0.0f;
+    engine.startBlock();
 }
 
 struct Output

@@ -190,12 +190,7 @@ std::vector<float> ReferenceSweep::render (const Case& sweepCase)
         // What the plug-in does at the top of every block.
         SynthEngine& e = *engine;
         e.params = sweepCase.params;
-        e.lfo1.setRate (e.params.lfo1Rate);
-        e.lfo2.setRate (e.params.lfo2Rate);
-        e.lfo1.delay = e.params.lfo1Delay * 0.001f;
-        e.lfo2.delay = 0.0f;
-        const float glideMs = e.params.glideMs;
-        e.glideCoef = glideMs > 0.001f ? 1.0f / ((glideMs * 0.001f) * e.sampleRate) : 0.0f;
+        e.startBlock();
 
         for (const auto& note : sweepCase.notes)
             if (note.offFrame >= start && note.offFrame < start + length)
