@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing Vexlor need. Quiet, and a no-op when
-# everything is already there.
+# Installs the Debian 12 packages that building and testing Vexlor need, and any further packages
+# named as arguments (the benchmark's peers, for one). Quiet, and a no-op when everything is there.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev llvm
 )
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
