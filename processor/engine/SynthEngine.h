@@ -133,6 +133,13 @@ private:
     void startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept;
     void filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept;
 
+    // A held chord spends most of its time with every envelope at its sustain level, no glide, no
+    // matrix and no noise: then a voice's sample start only passes its unchanged levels on, and one
+    // pass for all of them does what startVoiceSample would do for each.
+    struct StretchSample;
+    bool voicesHoldSteady() const noexcept;
+    void startSteadyVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept;
+
     // What the matrix's sums and the LFOs' routes do to one voice in one sample.
     struct VoiceModulation
     {
@@ -161,6 +168,21 @@ private:
     bool matrixTakesLfo2 = false;
     bool noiseHeard = true;
     std::uint64_t skippedNoiseDraws = 0;
+
+    // Set for each render call when every sounding voice holds steady (voicesHoldSteady): the
+    // sounding voices, the noise draws they skip per sample, the amplitude route their levels last
+    // took (not a number until the first sample sets them), and the pulse widths of the last sample,
+    // which the voices take once the render ends.
+    bool steadyVoices = false;
+    std::int32_t numSteadyVoices = 0;
+    std::array<std::int32_t, numVoiceSlots> steadySlots{};
+    std::uint64_t steadyNoiseDraws = 0;
+    float steadyAmpScale = 0.0f;
+    float steadyPulseWidth1 = 0.5f;
+    float steadyPulseWidth2 = 0.5f;
+
+    // Whether any sounding voice filters on its own, off the ladder lanes.
+    bool voicesFilterOnTheirOwn = true;
     std::array<float, numVoiceSlots> keytrackOfSlot{};
 
     static_assert (LadderLanes::maxLanes == numVoiceSlots && OscillatorLanes::maxLanes == numVoiceSlots);

@@ -2,6 +2,8 @@
 #include "SynthEngine.h"
 #include "Waveforms.h"
 
+#include <cstring>
+
 void SynthEngine::startVoices() noexcept
 {
     matrixInUse = ModulationMatrix::inUse (params.mod);
@@ -20,16 +22,94 @@ void SynthEngine::startVoices() noexcept
     for (size_t model = 0; model < ladders.size(); ++model)
         ladders[model].gather (voices, laneOfSlot[model], oscillatorLaneOfSlot);
 
+    voicesFilterOnTheirOwn = false;
+
     for (size_t slot = 0; slot < voices.size(); ++slot)
     {
         const size_t model = laneOfSlot[0][slot] >= 0 ? 0 : 1;
         ladderLaneOfSlot[slot] = laneOfSlot[model][slot];
         ladderOfSlot[slot] = ladderLaneOfSlot[slot] >= 0 ? static_cast<std::int32_t> (model) : -1;
+        voicesFilterOnTheirOwn = voicesFilterOnTheirOwn || (voices[slot].active && ladderOfSlot[slot] < 0);
     }
+
+    // Nothing within a render call moves a voice out of its sustain: only note events do.
+    steadyVoices = voicesHoldSteady();
+
+    if (steadyVoices)
+    {
+        numSteadyVoices = 0;
+        steadyNoiseDraws = 0;
+
+        for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
+        {
+            const Voice& voice = voices[static_cast<size_t> (slot)];
+
+            if (voice.active)
+            {
+                steadySlots[static_cast<size_t> (numSteadyVoices++)] = slot;
+                steadyNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
+            }
+        }
+
+        const std::int32_t notANumber = 0x7fc00000;
+        std::memcpy (&steadyAmpScale, &notANumber, sizeof steadyAmpScale);
+    }
+}
+
+bool SynthEngine::voicesHoldSteady() const noexcept
+{
+    if (matrixInUse || noiseHeard)
+        return false;
+
+    for (size_t slot = 0; slot < voices.size(); ++slot)
+    {
+        const Voice& voice = voices[slot];
+
+        if (voice.active
+            && (voice.ampEnv.stage != Envelope::Sustain || voice.filtEnv.stage != Envelope::Sustain
+                || voice.glideRemaining > 0.0f || ladderOfSlot[slot] < 0))
+            return false;
+    }
+
+    return true;
+}
+
+void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept
+{
+    skippedNoiseDraws += steadyNoiseDraws;
+    steadyPulseWidth1 = controls.pulseWidth1;
+    steadyPulseWidth2 = controls.pulseWidth2;
+
+    // The levels change only with the LFOs' amplitude route.
+    if (std::memcmp (&steadyAmpScale, &controls.routing.ampScale, sizeof steadyAmpScale) != 0)
+    {
+        steadyAmpScale = controls.routing.ampScale;
+
+        for (std::int32_t i = 0; i < numSteadyVoices; ++i)
+        {
+            const auto slot = static_cast<size_t> (steadySlots[static_cast<size_t> (i)]);
+            const Voice& voice = voices[slot];
+            ladders[static_cast<size_t> (ladderOfSlot[slot])].setEnvelopes (
+                ladderLaneOfSlot[slot], voice.filtEnv.level, voice.ampEnv.level * controls.routing.ampScale);
+        }
+    }
+
+    sample.rendered = steadySlots;
+    sample.numRendered = numSteadyVoices;
 }
 
 void SynthEngine::finishVoices() noexcept
 {
+    if (steadyVoices)
+    {
+        for (std::int32_t i = 0; i < numSteadyVoices; ++i)
+        {
+            Voice& voice = voices[static_cast<size_t> (steadySlots[static_cast<size_t> (i)])];
+            voice.pulseWidth1 = steadyPulseWidth1;
+            voice.pulseWidth2 = steadyPulseWidth2;
+        }
+    }
+
     oscillatorLanes.scatter (voices);
     for (auto& ladder : ladders)
         ladder.scatter (voices);
@@ -64,19 +144,27 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
     if (! matrixInUse)
         setModulationOfAll (controls);
 
-    for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
+    if (steadyVoices)
     {
-        if (voices[static_cast<size_t> (slot)].active)
+        startSteadyVoicesSample (sample, controls);
+    }
+    else
+    {
+        for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
         {
-            startVoiceSample (slot, controls);
-            sample.rendered[static_cast<size_t> (sample.numRendered++)] = slot;
+            if (voices[static_cast<size_t> (slot)].active)
+            {
+                startVoiceSample (slot, controls);
+                sample.rendered[static_cast<size_t> (sample.numRendered++)] = slot;
+            }
         }
     }
 
     oscillatorLanes.process (params, noiseHeard);
 
-    for (std::int32_t i = 0; i < sample.numRendered; ++i)
-        filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
+    if (voicesFilterOnTheirOwn)
+        for (std::int32_t i = 0; i < sample.numRendered; ++i)
+            filterVoiceSample (step, sample.rendered[static_cast<size_t> (i)]);
 
     for (auto& ladder : ladders)
         if (ladder.size() > 0)
