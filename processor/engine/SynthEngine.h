@@ -47,6 +47,10 @@ public:
     // the full render.
     bool skipsSilence = true;
 
+    // Voices that all hold at their sustain start each sample in one pass, with exactly the output
+    // and state of the voice-by-voice start. Cleared only to hold the pass to the voice-by-voice one.
+    bool groupsSteadyVoices = true;
+
     // Sizes the voices' comb lines for the default rate, so that a comb voice sounds even in blocks a
     // host processes before its first prepare. Both LFOs swing fully (depth 1): their Amount
     // controls, and the matrix slots' amounts, scale them.

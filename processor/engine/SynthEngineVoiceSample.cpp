@@ -58,7 +58,7 @@ void SynthEngine::startVoices() noexcept
 
 bool SynthEngine::voicesHoldSteady() const noexcept
 {
-    if (matrixInUse || noiseHeard)
+    if (! groupsSteadyVoices || matrixInUse || noiseHeard)
         return false;
 
     for (size_t slot = 0; slot < voices.size(); ++slot)

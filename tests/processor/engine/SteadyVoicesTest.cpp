@@ -1,0 +1,177 @@
+#include "EngineRig.h"
+#include "LfoRouting.h"
+#include "ModulationMatrix.h"
+#include "Waveforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace
+{
+std::uint32_t bitsOf (float f)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &f, sizeof bits);
+    return bits;
+}
+
+// Two engines driven alike, one starting voices that hold at their sustain in one pass and one
+// starting every voice on its own, compared bit for bit after every render call: the output, the
+// peak, and what the voices keep for later calls.
+class GroupedAndSingle
+{
+public:
+    explicit GroupedAndSingle (int blockSize) : block (blockSize)
+    {
+        grouped.prepare (48000.0);
+        single.prepare (48000.0);
+        single.groupsSteadyVoices = false;
+    }
+
+    template <typename Change>
+    void change (Change&& apply)
+    {
+        apply (grouped);
+        apply (single);
+    }
+
+    void render (double seconds)
+    {
+        for (auto samples = static_cast<int> (seconds * 48000.0); samples > 0 && ! ::testing::Test::HasFailure();
+             samples -= block)
+        {
+            const int n = samples < block ? samples : block;
+            EngineRig::startBlock (grouped);
+            EngineRig::startBlock (single);
+            EngineRig::Output a, b;
+            a.render (grouped, n);
+            b.render (single, n);
+
+            for (size_t i = 0; i < a.left.size(); ++i)
+            {
+                ASSERT_EQ (bitsOf (a.left[i]), bitsOf (b.left[i])) << "left, sample " << rendered + (int) i;
+                ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i])) << "right, sample " << rendered + (int) i;
+            }
+
+            ASSERT_EQ (bitsOf (grouped.blockPeak), bitsOf (single.blockPeak)) << "at sample " << rendered;
+
+            for (size_t v = 0; v < grouped.voices.size(); ++v)
+            {
+                const Voice& g = grouped.voices[v];
+                const Voice& s = single.voices[v];
+                ASSERT_EQ (g.active, s.active) << "voice " << v;
+                ASSERT_EQ (bitsOf (g.pulseWidth1), bitsOf (s.pulseWidth1)) << "voice " << v;
+                ASSERT_EQ (bitsOf (g.pulseWidth2), bitsOf (s.pulseWidth2)) << "voice " << v;
+                ASSERT_EQ (bitsOf (g.ampEnv.level), bitsOf (s.ampEnv.level)) << "voice " << v;
+                ASSERT_EQ (bitsOf (g.ladder24.s4), bitsOf (s.ladder24.s4)) << "voice " << v;
+            }
+
+            rendered += n;
+        }
+    }
+
+private:
+    SynthEngine grouped;
+    SynthEngine single;
+    int block;
+    int rendered = 0;
+};
+
+struct Case
+{
+    const char* name;
+    int blockSize;
+    std::function<void (EngineParams&)> patch;
+    std::function<void (GroupedAndSingle&)> whileHeld; // after the chord has reached its sustain
+};
+
+void nothing (GroupedAndSingle&) {}
+
+const Case cases[] = {
+    {"default patch", 256, [] (EngineParams&) {}, nothing},
+    {"level moved every sample by an LFO, pulse widths and pan ramping", 100,
+     [] (EngineParams& p)
+     {
+         p.osc1Type = Waveforms::square;
+         p.osc2Type = Waveforms::pwm;
+         EngineRig::route (p, 1, LfoRouting::targetPulseWidth, 0.5f, 3.0f);
+         EngineRig::route (p, 2, LfoRouting::targetAmp, 0.8f, 6.0f);
+     },
+     [] (GroupedAndSingle& pair)
+     {
+         pair.change (
+             [] (SynthEngine& e)
+             {
+                 e.params.osc1PW = 0.2f;
+                 e.params.osc2PW = 0.85f;
+                 e.params.pan = -0.6f;
+                 e.params.lfo2Amount = 0.1f;
+             });
+     }},
+    {"two-stage ladder, sixteen voices over two groups of lanes, drive", 512,
+     [] (EngineParams& p)
+     {
+         p.filterType = 1;
+         p.maxVoices = 16;
+         p.filterDrive = 0.6f;
+         p.unisonVoices = 3.0f;
+     },
+     nothing},
+    {"one voice on another filter model", 256, [] (EngineParams&) {},
+     [] (GroupedAndSingle& pair)
+     {
+         pair.change (
+             [] (SynthEngine& e)
+             {
+                 e.params.filterType = 2;
+                 e.noteOn (84, 0.5f);
+             });
+     }},
+    {"a new note among sustaining ones, then glide in mono mode", 64,
+     [] (EngineParams& p) { p.glideMs = 40.0f; },
+     [] (GroupedAndSingle& pair)
+     {
+         pair.change ([] (SynthEngine& e) { e.noteOn (79, 0.7f); });
+         pair.render (0.5);
+         pair.change (
+             [] (SynthEngine& e)
+             {
+                 e.params.monoMode = true;
+                 e.noteOn (50, 0.6f);
+             });
+     }},
+    {"matrix and noise, which the one pass leaves to each voice", 256,
+     [] (EngineParams& p)
+     {
+         p.noiseMix = 0.2f;
+         p.mod[0] = {ModulationMatrix::sourceVelocity, ModulationMatrix::destinationCutoff, 0.2f};
+     },
+     nothing},
+};
+} // namespace
+
+// Chords held well into their sustain, changed while held, then released: starting the steady
+// voices together changes nothing that starting them one by one would give.
+TEST (SteadyVoices, StartingThemTogetherGivesTheVoiceByVoiceOutputAndState)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GroupedAndSingle pair (c.blockSize);
+        pair.change ([&c] (SynthEngine& e) { c.patch (e.params); });
+        pair.change (
+            [] (SynthEngine& e)
+            {
+                for (int note : {48, 55, 60, 64, 67, 71})
+                    e.noteOn (note, 0.5f + 0.05f * static_cast<float> (note % 7));
+            });
+        pair.render (0.6);
+        c.whileHeld (pair);
+        pair.render (0.6);
+        pair.change ([] (SynthEngine& e) { e.releaseAll(); });
+        pair.render (0.5);
+    }
+}
