@@ -58,6 +58,7 @@ void LadderLanes::gather (std::array<Voice, maxLanes>& voices, std::array<std::i
 {
     oscillatorsInPlace = true;
     lanes = Arrays{};
+    laneModulation = {};
     numLanes = 0;
     forget (lanes.exponent);
     forget (lanes.limitK);
@@ -160,13 +161,15 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
 
     // Voice::filterSample: the modulated settings, the drive, the cutoff and its coefficient.
     const bool sharing = shared.modulation;
-    const F envAmountMod =
-        sharing ? splat<F> (shared.filter.envAmountMod) : load<F> (&lanes.envAmountMod[at]);
-    const F envAmountScale =
-        sharing ? splat<F> (shared.filter.envAmountScale) : load<F> (&lanes.envAmountScale[at]);
-    const F resonanceMod =
-        sharing ? splat<F> (shared.filter.resonanceMod) : load<F> (&lanes.resonanceMod[at]);
-    const F cutoffMod = sharing ? splat<F> (shared.cutoffMod) : load<F> (&lanes.cutoffMod[at]);
+    const bool elsewhere = laneModulation.cutoffMod != nullptr;
+    const F envAmountMod = sharing ? splat<F> (shared.filter.envAmountMod)
+                                   : load<F> ((elsewhere ? laneModulation.envAmountMod : lanes.envAmountMod.data()) + at);
+    const F envAmountScale = sharing ? splat<F> (shared.filter.envAmountScale)
+                                     : load<F> ((elsewhere ? laneModulation.envAmountScale : lanes.envAmountScale.data()) + at);
+    const F resonanceMod = sharing ? splat<F> (shared.filter.resonanceMod)
+                                   : load<F> ((elsewhere ? laneModulation.resonanceMod : lanes.resonanceMod.data()) + at);
+    const F cutoffMod =
+        sharing ? splat<F> (shared.cutoffMod) : load<F> ((elsewhere ? laneModulation.cutoffMod : lanes.cutoffMod.data()) + at);
     const F envAmount = modulated (load<F> (&lanes.envAmount[at]), envAmountMod) * envAmountScale;
     const F res = modulated (load<F> (&lanes.resonance[at]), resonanceMod);
 
@@ -179,7 +182,7 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
         for (int lane = 0; lane < count<F>; ++lane)
             x[lane] = oscillators[oscillatorLaneOfLane[at + static_cast<size_t> (lane)]];
 
-    const F drive = sharing ? splat<F> (shared.filter.drive) : load<F> (&lanes.drive[at]);
+    const F drive = sharing ? splat<F> (shared.filter.drive) : load<F> ((elsewhere ? laneModulation.drive : lanes.drive.data()) + at);
     const auto driven = drive > 0.0f;
 
     if (any (driven))

@@ -56,6 +56,24 @@ public:
         storeIfChanged (lanes.envAmountMod[at], modulation.envAmountMod);
         storeIfChanged (lanes.envAmountScale[at], modulation.envAmountScale);
         shared.modulation = false;
+        laneModulation = {};
+    }
+
+    // Every lane's modulation, worked out on lanes elsewhere and read where it lies: arrays of
+    // maxLanes values, in lane order, that stay put until the modulation is set again.
+    struct LaneModulation
+    {
+        const float* cutoffMod = nullptr;
+        const float* drive = nullptr;
+        const float* resonanceMod = nullptr;
+        const float* envAmountMod = nullptr;
+        const float* envAmountScale = nullptr;
+    };
+
+    void readModulationFrom (const LaneModulation& modulation) noexcept
+    {
+        laneModulation = modulation;
+        shared.modulation = false;
     }
 
     void setModulationOfAll (float cutoffMod, const FilterModulation& modulation) noexcept
@@ -63,6 +81,7 @@ public:
         shared.cutoffMod = cutoffMod;
         shared.filter = modulation;
         shared.modulation = true;
+        laneModulation = {};
     }
 
     // After the sample in which a voice's release ends: its lane stops.
@@ -145,6 +164,7 @@ private:
     int stageCount;
     Arrays lanes;
     Shared shared;
+    LaneModulation laneModulation;
     std::array<std::int32_t, maxLanes> oscillatorLaneOfLane{};
     bool oscillatorsInPlace = true; // each lane's oscillators in the oscillator lane of the same index
     std::array<Step, maxStretch> steps;

@@ -164,6 +164,7 @@ void OscillatorLanes::gather (const std::array<Voice, maxLanes>& voices,
                               std::array<std::int32_t, maxLanes>& laneOfSlot) noexcept
 {
     lanes = Arrays{};
+    laneModulation = {};
     numLanes = 0;
 
     for (std::int32_t slot = 0; slot < maxLanes; ++slot)
@@ -244,14 +245,21 @@ VEXLOR_LANES_INLINE void OscillatorLanes::processGroup (int first, const EngineP
     const F phase2 = load<F> (&lanes.phase2[at]);
     const F subPhase = load<F> (&lanes.subPhase[at]);
     // Voice::oscillatorSample before its copies.
-    const F pitch = shared.modulation ? splat<F> (shared.pitch) : load<F> (&lanes.pitch[at]);
+    const bool elsewhere = laneModulation.pitch != nullptr;
+    const F pitch = shared.modulation ? splat<F> (shared.pitch)
+                    : elsewhere       ? load<F> (laneModulation.pitch + at)
+                                      : load<F> (&lanes.pitch[at]);
     const F step1 = load<F> (&lanes.inc1[at]) * pitch;
     const F step2 = load<F> (&lanes.inc2[at]) * pitch;
     const F subStep = load<F> (&lanes.subInc[at]) * pitch;
-    const F pwMod = shared.modulation ? splat<F> (shared.pwMod) : load<F> (&lanes.pwMod[at]);
+    const F pwMod = shared.modulation ? splat<F> (shared.pwMod)
+                    : elsewhere       ? load<F> (laneModulation.pwMod + at)
+                                      : load<F> (&lanes.pwMod[at]);
     const F width1 = heldWidth (shared.pulseWidth1 + pwMod);
     const F width2 = heldWidth (shared.pulseWidth2 + pwMod);
-    const F oscMix = shared.modulation ? splat<F> (shared.oscMix) : load<F> (&lanes.oscMix[at]);
+    const F oscMix = shared.modulation ? splat<F> (shared.oscMix)
+                     : elsewhere       ? load<F> (laneModulation.oscMix + at)
+                                       : load<F> (&lanes.oscMix[at]);
     const F spread = load<F> (&lanes.spread[at]);
     const F detune = load<F> (&lanes.detune[at]);
     const F centre = load<F> (&lanes.centre[at]);

@@ -51,6 +51,15 @@ public:
         lanes.pwMod[at] = pwMod;
         lanes.oscMix[at] = oscMix;
         shared.modulation = false;
+        laneModulation = {};
+    }
+
+    // Every lane's modulation, worked out on lanes elsewhere and read where it lies: arrays of
+    // maxLanes values, in lane order, that stay put until the modulation is set again.
+    void readModulationFrom (const float* pitch, const float* pwMod, const float* oscMix) noexcept
+    {
+        laneModulation = {pitch, pwMod, oscMix};
+        shared.modulation = false;
     }
 
     void setModulationOfAll (float pitch, float pwMod, float oscMix) noexcept
@@ -59,6 +68,7 @@ public:
         shared.pwMod = pwMod;
         shared.oscMix = oscMix;
         shared.modulation = true;
+        laneModulation = {};
     }
 
     // The pulse widths' settings, the same for every voice.
@@ -103,8 +113,17 @@ private:
         bool modulation = false; // pitch, pwMod and oscMix are here rather than per lane
     };
 
+    // Where readModulationFrom points, if it does.
+    struct LaneModulation
+    {
+        const float* pitch = nullptr;
+        const float* pwMod = nullptr;
+        const float* oscMix = nullptr;
+    };
+
     Arrays lanes;
     Shared shared;
+    LaneModulation laneModulation;
     std::array<std::int32_t, maxLanes> slotOfLane{};
     int numLanes = 0;
     bool eightLanes = eightLanesAvailable();

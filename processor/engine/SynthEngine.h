@@ -6,6 +6,7 @@
 #include "Lfo.h"
 #include "LfoRouting.h"
 #include "LinearRamp.h"
+#include "MatrixLanes.h"
 #include "ModulationMatrix.h"
 #include "NoiseGenerator.h"
 #include "OscillatorLanes.h"
@@ -88,6 +89,7 @@ public:
     void allowEightLanes (bool allowed) noexcept
     {
         oscillatorLanes.allowEightLanes (allowed);
+        matrixLanes.allowEightLanes (allowed);
         for (auto& ladder : ladders)
             ladder.allowEightLanes (allowed);
     }
@@ -137,12 +139,13 @@ private:
     void startVoiceSample (std::int32_t slot, const SampleControls& controls) noexcept;
     void filterVoiceSample (std::int32_t step, std::int32_t slot) noexcept;
 
-    // A held chord spends most of its time with every envelope at its sustain level, no glide, no
-    // matrix and no noise: then a voice's sample start only passes its unchanged levels on, and one
-    // pass for all of them does what startVoiceSample would do for each.
+    // A held chord spends most of its time with every envelope at its sustain level, no glide and no
+    // noise: then a voice's sample start only passes its unchanged levels on, with the matrix's sums
+    // of the sample's LFOs, and one pass for all of them does what startVoiceSample would do for each.
     struct StretchSample;
     bool voicesHoldSteady() const noexcept;
     void startSteadyVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept;
+    void startSteadyMatrix() noexcept;
 
     // What the matrix's sums and the LFOs' routes do to one voice in one sample.
     struct VoiceModulation
@@ -184,6 +187,10 @@ private:
     float steadyAmpScale = 0.0f;
     float steadyPulseWidth1 = 0.5f;
     float steadyPulseWidth2 = 0.5f;
+
+    // With the matrix, the steady voices' modulation on lanes, and their pitch factors.
+    MatrixLanes matrixLanes;
+    alignas (32) std::array<float, numVoiceSlots> steadyPitch{};
 
     // Whether any sounding voice filters on its own, off the ladder lanes.
     bool voicesFilterOnTheirOwn = true;

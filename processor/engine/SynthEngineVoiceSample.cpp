@@ -53,22 +53,59 @@ void SynthEngine::startVoices() noexcept
 
         const std::int32_t notANumber = 0x7fc00000;
         std::memcpy (&steadyAmpScale, &notANumber, sizeof steadyAmpScale);
+
+        if (matrixInUse)
+            startSteadyMatrix();
     }
+}
+
+void SynthEngine::startSteadyMatrix() noexcept
+{
+    matrixLanes.clear (numSteadyVoices);
+    steadyPitch.fill (1.0f);
+
+    for (std::int32_t lane = 0; lane < numSteadyVoices; ++lane)
+    {
+        const auto slot = static_cast<size_t> (steadySlots[static_cast<size_t> (lane)]);
+        const Voice& voice = voices[slot];
+        matrixLanes.setVoice (lane, voice.ampEnv.level, voice.filtEnv.level, voice.velocity, keytrackOfSlot[slot]);
+    }
+
+    oscillatorLanes.readModulationFrom (steadyPitch.data(), matrixLanes.pwMod.data(), matrixLanes.oscMix.data());
+
+    LadderLanes::LaneModulation filter;
+    filter.cutoffMod = matrixLanes.cutoffMod.data();
+    filter.drive = matrixLanes.drive.data();
+    filter.resonanceMod = matrixLanes.resonanceMod.data();
+    filter.envAmountMod = matrixLanes.envAmountMod.data();
+    filter.envAmountScale = matrixLanes.envAmountScale.data();
+    ladders[static_cast<size_t> (ladderOfSlot[static_cast<size_t> (steadySlots[0])])].readModulationFrom (filter);
 }
 
 bool SynthEngine::voicesHoldSteady() const noexcept
 {
-    if (! groupsSteadyVoices || matrixInUse || noiseHeard)
+    if (! groupsSteadyVoices || noiseHeard)
         return false;
+
+    std::int32_t model = -1;
 
     for (size_t slot = 0; slot < voices.size(); ++slot)
     {
         const Voice& voice = voices[slot];
 
-        if (voice.active
-            && (voice.ampEnv.stage != Envelope::Sustain || voice.filtEnv.stage != Envelope::Sustain
-                || voice.glideRemaining > 0.0f || ladderOfSlot[slot] < 0))
+        if (! voice.active)
+            continue;
+
+        if (voice.ampEnv.stage != Envelope::Sustain || voice.filtEnv.stage != Envelope::Sustain
+            || voice.glideRemaining > 0.0f || ladderOfSlot[slot] < 0)
             return false;
+
+        // The matrix's lanes are the oscillators' and one ladder's alike only if every voice is on
+        // that ladder.
+        if (matrixInUse && model >= 0 && ladderOfSlot[slot] != model)
+            return false;
+
+        model = ladderOfSlot[slot];
     }
 
     return true;
@@ -79,6 +116,21 @@ void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleCo
     skippedNoiseDraws += steadyNoiseDraws;
     steadyPulseWidth1 = controls.pulseWidth1;
     steadyPulseWidth2 = controls.pulseWidth2;
+
+    if (matrixInUse)
+    {
+        MatrixLanes::Shared shared;
+        shared.lfo1 = controls.lfo1;
+        shared.lfo2 = controls.lfo2;
+        shared.modWheel = modWheel;
+        shared.routing = controls.routing;
+        shared.oscMix = params.oscMix;
+        shared.drive = controls.drive;
+        matrixLanes.evaluate (params.mod, shared);
+
+        for (size_t lane = 0; lane < static_cast<size_t> (numSteadyVoices); ++lane)
+            steadyPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
+    }
 
     // The levels change only with the LFOs' amplitude route.
     if (std::memcmp (&steadyAmpScale, &controls.routing.ampScale, sizeof steadyAmpScale) != 0)

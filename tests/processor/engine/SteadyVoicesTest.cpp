@@ -143,6 +143,45 @@ const Case cases[] = {
                  e.noteOn (50, 0.6f);
              });
      }},
+    {"every matrix source and destination, LFO routes, mod wheel moved while held", 128,
+     [] (EngineParams& p)
+     {
+         using MM = ModulationMatrix;
+         p.unisonVoices = 7.0f;
+         p.resonance = 0.8f;
+         p.mod = {ModSlot{MM::sourceLfo1, MM::destinationCutoff, 0.25f},
+                  ModSlot{MM::sourceLfo2, MM::destinationPitch, 0.0625f},
+                  ModSlot{MM::sourceAmpEnv, MM::destinationOscMix, 0.5f},
+                  ModSlot{MM::sourceKeytrack, MM::destinationDrive, 0.5f}};
+         EngineRig::route (p, 1, LfoRouting::targetCutoff, 0.5f, 2.0f);
+         EngineRig::route (p, 2, LfoRouting::targetFiltEnv, 0.5f, 7.0f);
+     },
+     [] (GroupedAndSingle& pair)
+     {
+         using MM = ModulationMatrix;
+         pair.change (
+             [] (SynthEngine& e)
+             {
+                 e.modWheel = 0.7f;
+                 e.params.mod = {ModSlot{MM::sourceModWheel, MM::destinationResonance, 0.4f},
+                                 ModSlot{MM::sourceFiltEnv, MM::destinationPulseWidth, -0.3f},
+                                 ModSlot{MM::sourceVelocity, MM::destinationFiltEnvAmount, 0.6f},
+                                 ModSlot{MM::sourceLfo2, MM::destinationResonance, 0.2f}};
+                 e.params.osc1Type = Waveforms::pwm;
+                 e.params.filterDrive = 0.3f;
+             });
+     }},
+    {"the matrix with voices on both ladders", 256,
+     [] (EngineParams& p) { p.mod[0] = {ModulationMatrix::sourceLfo1, ModulationMatrix::destinationPitch, 0.1f}; },
+     [] (GroupedAndSingle& pair)
+     {
+         pair.change (
+             [] (SynthEngine& e)
+             {
+                 e.params.filterType = 1;
+                 e.noteOn (86, 0.5f);
+             });
+     }},
     {"matrix and noise, which the one pass leaves to each voice", 256,
      [] (EngineParams& p)
      {
