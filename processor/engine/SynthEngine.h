@@ -203,6 +203,11 @@ private:
     std::array<std::int32_t, numVoiceSlots> ladderOfSlot{}; // the index in ladders; -1: filters on its own
     std::array<std::int32_t, numVoiceSlots> ladderLaneOfSlot{};
     VoiceModulation sharedModulation;
+
+    // What the lanes' shared modulation was last set from in this render call, if it was.
+    bool sharedModulationSet = false;
+    LfoRouting sharedRouting;
+    float sharedDrive = 0.0f;
     RememberedCall pitchFactorMemo; // the LFOs' pitch routes are the same for every voice
 
     // What the first half of a voice's sample leaves for the second, for a voice filtering on its own.

@@ -16,6 +16,7 @@ void SynthEngine::startVoices() noexcept
         keytrackOfSlot[slot] = ModulationMatrix::keytrackValue (voices[slot].freqHz);
 
     oscillatorLanes.gather (voices, oscillatorLaneOfSlot);
+    sharedModulationSet = false;
     // Each voice's ladder lanes and lane there, if its model runs on lanes.
     std::array<std::array<std::int32_t, numVoiceSlots>, 2> laneOfSlot;
 
@@ -271,6 +272,14 @@ SynthEngine::modulationOf (const ModulationMatrix::Sums& mod, const SampleContro
 
 void SynthEngine::setModulationOfAll (const SampleControls& controls) noexcept
 {
+    // Without LFO routes or a moving drive this is the last sample's modulation again.
+    if (sharedModulationSet && std::memcmp (&sharedRouting, &controls.routing, sizeof sharedRouting) == 0
+        && std::memcmp (&sharedDrive, &controls.drive, sizeof sharedDrive) == 0)
+        return;
+
+    sharedModulationSet = true;
+    sharedRouting = controls.routing;
+    sharedDrive = controls.drive;
     sharedModulation = modulationOf (ModulationMatrix::Sums{}, controls);
     oscillatorLanes.setModulationOfAll (pitchFactorMemo (sharedModulation.pitchMod, Voice::pitchFactor),
                                         sharedModulation.pwMod, sharedModulation.oscMix);
