@@ -109,7 +109,8 @@ bool SynthEngine::voicesHoldSteady() const noexcept
         model = ladderOfSlot[slot];
     }
 
-    return true;
+    // With no voice sounding there is nothing to start.
+    return model >= 0;
 }
 
 void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept
