@@ -27,38 +27,55 @@ void StereoChorus::prepare (float newSampleRate)
 
 void StereoChorus::processSample (float x, float rate, float depth, float mix, float& left, float& right)
 {
+    processStretch (&x, 1, rate, depth, mix, &left, &right);
+}
+
+void StereoChorus::processStretch (const float* input, std::int32_t numSamples, float rate, float depth,
+                                   float mix, float* left, float* right)
+{
     if (buffer.empty())
     {
-        left = x;
-        right = x;
+        for (std::int32_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = input[i];
+            right[i] = input[i];
+        }
+
         return;
     }
 
+    // What every sample of the stretch shares, from the same operands as sample by sample.
     const auto n = static_cast<std::int32_t> (buffer.size());
-    buffer[static_cast<std::size_t> (writeIndex)] = x;
-    quietSamples = x != 0.0f ? 0 : (quietSamples < n ? quietSamples + 1 : n);
-
-    phaseL = phaseL + (rate * twoPi) / sampleRate;
-    phaseR = phaseR + (rate * twoPi * 1.3f) / sampleRate;
-
-    if (phaseL > twoPi)
-        phaseL = phaseL - twoPi;
-
-    if (phaseR > twoPi)
-        phaseR = phaseR - twoPi;
-
+    const float stepL = (rate * twoPi) / sampleRate;
+    const float stepR = (rate * twoPi * 1.3f) / sampleRate;
     const float base = sampleRate * 0.012f;
     const float swing = (sampleRate * depth) * 0.5f;
 
-    const float delayL = (std::sin (phaseL) + 1.0f) * swing + base;
-    const float wetL = readInterpolated (delayL, n);
-    left = (wetL - x) * mix + x;
+    for (std::int32_t i = 0; i < numSamples; ++i)
+    {
+        const float x = input[i];
+        buffer[static_cast<std::size_t> (writeIndex)] = x;
+        quietSamples = x != 0.0f ? 0 : (quietSamples < n ? quietSamples + 1 : n);
 
-    const float delayR = (std::sin (phaseR) + 1.0f) * swing + base;
-    const float wetR = readInterpolated (delayR, n);
+        phaseL = phaseL + stepL;
+        phaseR = phaseR + stepR;
 
-    writeIndex = writeIndex + 1 < n ? writeIndex + 1 : (writeIndex + 1) % n;
-    right = (wetR - x) * mix + x;
+        if (phaseL > twoPi)
+            phaseL = phaseL - twoPi;
+
+        if (phaseR > twoPi)
+            phaseR = phaseR - twoPi;
+
+        const float delayL = (std::sin (phaseL) + 1.0f) * swing + base;
+        const float wetL = readInterpolated (delayL, n);
+        left[i] = (wetL - x) * mix + x;
+
+        const float delayR = (std::sin (phaseR) + 1.0f) * swing + base;
+        const float wetR = readInterpolated (delayR, n);
+
+        writeIndex = writeIndex + 1 < n ? writeIndex + 1 : (writeIndex + 1) % n;
+        right[i] = (wetR - x) * mix + x;
+    }
 }
 
 bool StereoChorus::isSilent() const noexcept

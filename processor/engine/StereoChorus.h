@@ -22,6 +22,10 @@ struct StereoChorus
     // prepare both sides receive x unchanged.
     void processSample (float x, float rate, float depth, float mix, float& left, float& right);
 
+    // processSample for each of numSamples inputs in turn, into left[i] and right[i].
+    void processStretch (const float* input, std::int32_t numSamples, float rate, float depth, float mix,
+                         float* left, float* right);
+
     // True when the line holds nothing but zeros (or is empty), so that a zero input gives silence.
     bool isSilent() const noexcept;
 

@@ -163,9 +163,12 @@ private:
     // Without the matrix every voice has the same modulation: set on every lane once per sample.
     void setModulationOfAll (const SampleControls& controls) noexcept;
 
-    // Writes one frame of the voices' sum to the channels; returns its magnitude, for the peak.
-    float writeFrame (float s, float pan, float* left, float* right, std::int32_t j,
-                      bool throughChorus) noexcept;
+    // Adds one frame of the voices' sum, panned, to the channels (right is null for one channel);
+    // returns its magnitude, for the peak.
+    float writeFrame (float s, float pan, float* left, float* right, std::int32_t j) noexcept;
+
+    // Writes one frame of the chorus's two sides, panned, over the channels; returns its magnitude.
+    static float writePanned (float l, float r, float pan, float* left, float* right, std::int32_t j) noexcept;
 
     // Set for each render call: whether the matrix acts at all and whether it takes either LFO;
     // whether the noise generator's values reach the sound (when they do not, the draws are only
@@ -231,6 +234,9 @@ private:
     };
 
     std::array<StretchSample, LadderLanes::maxStretch> stretchSamples{};
+
+    // A stretch's mix of the voices, and the chorus's two sides of it.
+    std::array<float, LadderLanes::maxStretch> stretchMix{}, chorusLeft{}, chorusRight{};
 
     // The voices whose release ended in the current sample: their lanes stop after it.
     std::array<std::int32_t, numVoiceSlots> endingSlots{};

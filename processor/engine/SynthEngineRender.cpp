@@ -43,14 +43,35 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
             if (ladder.size() > 0)
                 ladder.finishStretch (stretch, params.gain);
 
-        for (std::int32_t step = 0; step < stretch; ++step)
+        if (throughChorus)
         {
-            const float magnitude =
-                writeFrame (OutputCeiling::apply (voiceSumAt (step)), stretchSamples[static_cast<size_t> (step)].pan, left, right,
-                            start + step, throughChorus);
+            for (std::int32_t step = 0; step < stretch; ++step)
+                stretchMix[static_cast<size_t> (step)] = OutputCeiling::apply (voiceSumAt (step));
 
-            if (magnitude > peak)
-                peak = magnitude;
+            stereoChorus.processStretch (stretchMix.data(), stretch, params.chorusRate, params.chorusDepth,
+                                         params.chorusMix, chorusLeft.data(), chorusRight.data());
+
+            for (std::int32_t step = 0; step < stretch; ++step)
+            {
+                const auto at = static_cast<size_t> (step);
+                const float magnitude =
+                    writePanned (chorusLeft[at], chorusRight[at], stretchSamples[at].pan, left, right, start + step);
+
+                if (magnitude > peak)
+                    peak = magnitude;
+            }
+        }
+        else
+        {
+            for (std::int32_t step = 0; step < stretch; ++step)
+            {
+                const float magnitude = writeFrame (OutputCeiling::apply (voiceSumAt (step)),
+                                                    stretchSamples[static_cast<size_t> (step)].pan, left, right,
+                                                    start + step);
+
+                if (magnitude > peak)
+                    peak = magnitude;
+            }
         }
     }
 
@@ -58,41 +79,34 @@ void SynthEngine::render (float* const* outputs, std::int32_t numChannels, std::
     blockPeak = peak;
 }
 
-float SynthEngine::writeFrame (float s, float pan, float* left, float* right, std::int32_t j,
-                               bool throughChorus) noexcept
+float SynthEngine::writePanned (float l, float r, float pan, float* left, float* right, std::int32_t j) noexcept
 {
     // A balance: the side the pan leans to keeps its level, the other falls to silence at the end.
     const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
     const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
-    float magnitude;
+    l = l * leftGain;
+    r = r * rightGain;
+    left[j] = l;
+    right[j] = r;
+    return std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
+}
 
-    if (throughChorus)
-    {
-        float l = s;
-        float r = s;
-        stereoChorus.processSample (s, params.chorusRate, params.chorusDepth, params.chorusMix, l, r);
-        l = l * leftGain;
-        r = r * rightGain;
-        left[j] = l;
-        right[j] = r;
-        magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
-    }
-    else if (right != nullptr)
-    {
-        const float l = s * leftGain;
-        const float r = s * rightGain;
-        left[j] = left[j] + l;
-        right[j] = right[j] + r;
-        magnitude = std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
-    }
-    else
+float SynthEngine::writeFrame (float s, float pan, float* left, float* right, std::int32_t j) noexcept
+{
+    if (right == nullptr)
     {
         // A single channel carries the whole sound: there is nothing to balance against.
         left[j] = left[j] + s;
-        magnitude = std::fabs (s);
+        return std::fabs (s);
     }
 
-    return magnitude;
+    const float leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
+    const float rightGain = pan < 0.0f ? 1.0f + pan : 1.0f;
+    const float l = s * leftGain;
+    const float r = s * rightGain;
+    left[j] = left[j] + l;
+    right[j] = right[j] + r;
+    return std::fabs (l) > std::fabs (r) ? std::fabs (l) : std::fabs (r);
 }
 
 void SynthEngine::setControlTargets() noexcept
