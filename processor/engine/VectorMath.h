@@ -3,6 +3,7 @@
 #include "Lanes.h"
 
 #include <cmath>
+#include <utility>
 
 // tanh and tan on several lanes at once, giving in every lane the very float that the C library's
 // scalar tanhf and tanf give (the float versions of the classic SunPro routines, which the GNU C
@@ -285,6 +286,14 @@ alignas (64) inline constexpr std::uint64_t exp2Table[32] = {
     0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d, 0x3feee89f995ad3ad,
     0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069, 0x3fef5818dcfba487, 0x3fef7c97337b9b5f,
     0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
+
+// The table's entries at the lanes' indices, all loaded in one expression: a loop over the lanes
+// would go through memory.
+template <typename W, typename I, int... lane>
+VEXLOR_LANES_INLINE W exp2Entries (I index, std::integer_sequence<int, lane...>) noexcept
+{
+    return W{exp2Table[index[lane]]...};
+}
 } // namespace Detail
 
 // 2^x, in every lane the float of the GNU C library's exp2f (x), which its powf (2, x) also gives, for
@@ -308,12 +317,7 @@ VEXLOR_LANES_INLINE F exp2 (F x) noexcept
     const D kd = __builtin_convertvector(shifted - shift, D) * 0x1p-5;
     const D r = __builtin_convertvector(x, D) - kd;
 
-    const IntOf<F> index = k & 31;
-    W t;
-
-    for (int lane = 0; lane < count<F>; ++lane)
-        t[lane] = Detail::exp2Table[index[lane]];
-
+    W t = Detail::exp2Entries<W> (k & 31, std::make_integer_sequence<int, count<F>>{});
     t += __builtin_convertvector(k, W) << 47;
     const D s = (D) t;
 
