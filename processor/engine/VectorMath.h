@@ -266,8 +266,8 @@ VEXLOR_LANES_INLINE F tan (F x) noexcept
 }
 
 // Whether exp2 below gives what the C library's powf (2, x) gives: the GNU C library's powf and exp2f
-// since version 2.28 (its scalar and FMA variants alike) come from the code exp2 follows. Elsewhere
-// the callers keep the scalar call.
+// come from the code exp2 follows, and its variants for processors with and without FMA round every
+// float alike (all 2^32 of them checked against both). Elsewhere the callers keep the scalar call.
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
 constexpr bool exp2MatchesLibrary = true;
 #else

@@ -155,8 +155,8 @@ TEST (VectorMath, EveryLaneGivesTheScalarLibraryResultBitForBit)
                                          (std::isnan (eight[i]) && std::isnan (expected[i]));
 
                 if (! (sameAsFour && sameAsEight) && ++differences <= 5)
-                    ADD_FAILURE() << nameOf (function) << " (" << std::hexfloat << x[i] << ") = " << expected[i]
-                                  << ", lanes " << four[i] << " and " << eight[i]
+                    ADD_FAILURE() << nameOf (function) << " (" << std::hexfloat << x[i]
+                                  << ") = " << expected[i] << ", lanes " << four[i] << " and " << eight[i]
                                   << (flushing != 0 ? ", denormals flushed" : "");
             }
 
@@ -201,12 +201,11 @@ TEST (VectorMath, HugeAndNonFiniteInputsSaturateOrStayNotANumber)
 TEST (VectorMath, Exp2KnownValuesFromTheSmallestSubnormalToOverflow)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const float cases[][2] = {{0.0f, 1.0f},           {-0.0f, 1.0f},      {1.0f, 2.0f},
-                              {-1.0f, 0.5f},          {10.0f, 1024.0f},   {127.0f, 0x1p127f},
-                              {128.0f, inf},          {1.0e30f, inf},     {-126.0f, 0x1p-126f},
-                              {-149.0f, 0x1p-149f},   {-150.0f, 0.0f},    {-1.0e30f, 0.0f},
-                              {0.5f, 1.41421354f},    {-0x1p-149f, 1.0f}, {1.0e-30f, 1.0f},
-                              {-149.5f, 0x1p-149f}};
+    const float cases[][2] = {
+        {0.0f, 1.0f},         {-0.0f, 1.0f},        {1.0f, 2.0f},     {-1.0f, 0.5f},
+        {10.0f, 1024.0f},     {127.0f, 0x1p127f},   {128.0f, inf},    {1.0e30f, inf},
+        {-126.0f, 0x1p-126f}, {-149.0f, 0x1p-149f}, {-150.0f, 0.0f},  {-1.0e30f, 0.0f},
+        {0.5f, 1.41421354f},  {-0x1p-149f, 1.0f},   {1.0e-30f, 1.0f}, {-149.5f, 0x1p-149f}};
 
     for (const auto& c : cases)
     {
