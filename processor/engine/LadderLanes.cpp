@@ -206,11 +206,16 @@ VEXLOR_LANES_INLINE void LadderLanes::prepareGroup (int step, int first, float s
 
     if (any (moved))
     {
+        // Where the lanes match the C library, all of them at once costs less than picking the moved
+        // ones, and the others get the very power they had.
         F power = load<F> (&lanes.power[at]);
 
-        for (int lane = 0; lane < count<F>; ++lane)
-            if (moved[lane] != 0)
-                power[lane] = std::pow (2.0f, e[lane]);
+        if constexpr (VectorMath::exp2MatchesLibrary)
+            power = VectorMath::exp2 (e);
+        else
+            for (int lane = 0; lane < count<F>; ++lane)
+                if (moved[lane] != 0)
+                    power[lane] = std::pow (2.0f, e[lane]);
 
         F fc = load<F> (&lanes.cutoff[at]) * power;
         const float hi = 0.49f * sampleRate;

@@ -34,6 +34,7 @@ struct LaneTypes
     typedef float Float __attribute__ ((vector_size (4 * N)));
     typedef std::int32_t Int __attribute__ ((vector_size (4 * N)));
     typedef double Double __attribute__ ((vector_size (8 * N)));
+    typedef std::uint64_t Wide __attribute__ ((vector_size (8 * N)));
 };
 
 using Float4 = LaneTypes<4>::Float;
@@ -49,6 +50,10 @@ using IntOf = typename LaneTypes<count<F>>::Int;
 
 template <typename F>
 using DoubleOf = typename LaneTypes<count<F>>::Double;
+
+// As many 64-bit integers as there are lanes: the bits of the doubles.
+template <typename F>
+using WideOf = typename LaneTypes<count<F>>::Wide;
 
 template <typename V, typename T>
 constexpr V splat (T value) noexcept

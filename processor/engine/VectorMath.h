@@ -3,6 +3,7 @@
 #include "Lanes.h"
 
 #include <cmath>
+#include <utility>
 
 // tanh and tan on several lanes at once, giving in every lane the very float that the C library's
 // scalar tanhf and tanf give (the float versions of the classic SunPro routines, which the GNU C
@@ -262,6 +263,75 @@ VEXLOR_LANES_INLINE F tan (F x) noexcept
                 result[lane] = std::tan (x[lane]);
 
     return result;
+}
+
+// Whether exp2 below gives what the C library's powf (2, x) gives: the GNU C library's powf and exp2f
+// come from the code exp2 follows, and its variants for processors with and without FMA round every
+// float alike (all 2^32 of them checked against both). Elsewhere the callers keep the scalar call.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
+constexpr bool exp2MatchesLibrary = true;
+#else
+constexpr bool exp2MatchesLibrary = false;
+#endif
+
+namespace Detail
+{
+// The bits of 2^(i / 32), each less i / 32 in the exponent's place (the integer part of k / 32 is
+// added back to the exponent bits in one step).
+alignas (64) inline constexpr std::uint64_t exp2Table[32] = {
+    0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51, 0x3fef72b83c7d517b,
+    0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1, 0x3fef06fe0a31b715, 0x3feef1a7373aa9cb,
+    0x3feedea64c123422, 0x3feece086061892d, 0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429,
+    0x3feea47eb03a5585, 0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
+    0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d, 0x3feee89f995ad3ad,
+    0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069, 0x3fef5818dcfba487, 0x3fef7c97337b9b5f,
+    0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
+
+// The table's entries at the lanes' indices, all loaded in one expression: a loop over the lanes
+// would go through memory.
+template <typename W, typename I, int... lane>
+VEXLOR_LANES_INLINE W exp2Entries (I index, std::integer_sequence<int, lane...>) noexcept
+{
+    return W{exp2Table[index[lane]]...};
+}
+} // namespace Detail
+
+// 2^x, in every lane the float of the GNU C library's exp2f (x), which its powf (2, x) also gives, for
+// every x. The same steps in double precision: x = k / 32 + r with k the nearest integer to 32 x, 2^(k /
+// 32) from the table, 2^r from a cubic, and the product rounded to float once. 32 x is exact in float
+// and rounds to k just as the library's shift does in double, so k comes from float lanes.
+//
+// The table, the coefficients and the order of operations are those of the ARM optimized routines
+// in the GNU C library: Copyright (c) 2017-2018 Arm Ltd. (MIT licence).
+template <typename F>
+VEXLOR_LANES_INLINE F exp2 (F x) noexcept
+{
+    using namespace Lanes;
+    using D = DoubleOf<F>;
+    using W = WideOf<F>;
+
+    // Only the lanes from -150 to 128 keep this: there |32 x| stays far below 2^22.
+    constexpr float shift = 0x1.8p23f;
+    const F shifted = x * 32.0f + shift;
+    const IntOf<F> k = bits (shifted) - bits (splat<F> (shift));
+    const D kd = __builtin_convertvector(shifted - shift, D) * 0x1p-5;
+    const D r = __builtin_convertvector(x, D) - kd;
+
+    W t = Detail::exp2Entries<W> (k & 31, std::make_integer_sequence<int, count<F>>{});
+    t += __builtin_convertvector(k, W) << 47;
+    const D s = (D) t;
+
+    const D z = 0x1.c6af84b912394p-5 * r + 0x1.ebfce50fac4f3p-3;
+    const D r2 = r * r;
+    D y = 0x1.62e42ff0c52d6p-1 * r + 1.0;
+    y = z * r2 + y;
+    y = y * s;
+    F result = __builtin_convertvector(y, F);
+
+    // From 128 up the result overflows, from -150 down it is 0, and not a number stays one.
+    result = x >= 128.0f ? splat<F> (INFINITY) : result;
+    result = x <= -150.0f ? F{} : result;
+    return x != x ? x + x : result;
 }
 
 } // namespace VectorMath
