@@ -187,6 +187,7 @@ private:
     std::int32_t numSteadyVoices = 0;
     std::array<std::int32_t, numVoiceSlots> steadySlots{};
     std::uint64_t steadyNoiseDraws = 0;
+    std::int32_t steadyLadder = -1; // the ladder all of them are on, if they are on one
     float steadyAmpScale = 0.0f;
     float steadyPulseWidth1 = 0.5f;
     float steadyPulseWidth2 = 0.5f;

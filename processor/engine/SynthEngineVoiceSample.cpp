@@ -35,6 +35,7 @@ void SynthEngine::startVoices() noexcept
 
     // Nothing within a render call moves a voice out of its sustain: only note events do.
     steadyVoices = voicesHoldSteady();
+    steadyLadder = -1;
 
     if (steadyVoices)
     {
@@ -51,6 +52,10 @@ void SynthEngine::startVoices() noexcept
                 steadyNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
             }
         }
+
+        const std::int32_t firstLadder = ladderOfSlot[static_cast<size_t> (steadySlots[0])];
+        const bool oneLadder = ladders[static_cast<size_t> (firstLadder)].size() == numSteadyVoices;
+        steadyLadder = oneLadder ? firstLadder : -1;
 
         const std::int32_t notANumber = 0x7fc00000;
         std::memcpy (&steadyAmpScale, &notANumber, sizeof steadyAmpScale);
@@ -238,9 +243,21 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
 
 float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
 {
+    float s = 0.0f;
+
+    // Steady voices all on one ladder hold its lanes in slot order, none of them ending.
+    if (steadyLadder >= 0)
+    {
+        const LadderLanes& ladder = ladders[static_cast<size_t> (steadyLadder)];
+
+        for (std::int32_t lane = 0; lane < numSteadyVoices; ++lane)
+            s = s + ladder.output (step, lane);
+
+        return s;
+    }
+
     // The voices' parts added up in slot order.
     const StretchSample& sample = stretchSamples[static_cast<size_t> (step)];
-    float s = 0.0f;
 
     for (std::int32_t i = 0; i < sample.numRendered; ++i)
     {
