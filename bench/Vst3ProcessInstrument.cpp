@@ -25,7 +25,8 @@ std::unique_ptr<Vst3ProcessInstrument> Vst3ProcessInstrument::load (juce::AudioP
         return nullptr;
 
     // The patch set through JUCE's parameter objects waits in JUCE's host as changed values, sent
-    // with its next process call: one silent block through JUCE delivers it before the direct calls.
+    // with its next process call. A zero-length block through JUCE delivers it without moving the
+    // plug-in's time on, so the direct calls then render the very samples the JUCE-hosted row does.
     hosted->beginBlock (nullptr, nullptr, 0, 0);
     hosted->processBlock();
 
