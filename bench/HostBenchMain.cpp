@@ -7,6 +7,7 @@
 #include "HostedInstrument.h"
 #include "ResultTable.h"
 #include "ThreadCpuClock.h"
+#include "Vst3ProcessInstrument.h"
 #include "WorkloadPlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,6 +26,7 @@ constexpr const char* usage =
 
 constexpr const char* engineName = "Vexlor engine";
 constexpr const char* hostedName = "Vexlor VST3";
+constexpr const char* directName = "Vexlor VST3 process()";
 
 struct Options
 {
@@ -95,26 +97,33 @@ std::string cpuModel()
     return "unknown";
 }
 
-// How far the engine's output is from the hosted plug-in's, relative to the latter's peak: the two
-// play the same patch and notes, so anything but 0 means the patch did not reach one of them.
-std::string compareOutputs (const std::vector<float>& engine, const std::vector<float>& hosted, float peak)
+// How far an instrument's output is from the hosted plug-in's, relative to the latter's peak, against
+// a tolerance: the two play the same patch and notes, so anything beyond it means the patch did not
+// reach one of them.
+std::string compareOutputs (const std::vector<float>& output, const std::vector<float>& hosted, float peak,
+                            float tolerance)
 {
-    if (engine.size() != hosted.size() || engine.empty())
+    if (output.size() != hosted.size() || output.empty())
         return "";
 
     float largest = 0.0f;
 
-    for (size_t i = 0; i < engine.size(); ++i)
-        largest = std::max (largest, std::fabs (engine[i] - hosted[i]));
+    for (size_t i = 0; i < output.size(); ++i)
+        largest = std::max (largest, std::fabs (output[i] - hosted[i]));
 
-    return largest <= 1.0e-6f * peak ? "same-as-host"
-                                     : "DIFFERS-FROM-HOST(" + std::to_string (largest / peak) + ")";
+    if (largest <= tolerance * peak)
+        return largest == 0.0f ? "identical-to-host" : "same-as-host";
+
+    return "DIFFERS-FROM-HOST(" + std::to_string (largest / peak) + ")";
 }
-void printHeader (const Options& options, const WorkloadPlayer::Settings& settings, double audioSeconds)
+
+void printHeader (const Options& options, const WorkloadPlayer::Settings& settings, double audioSeconds,
+                  int hostedParameters)
 {
     std::cout << "# vexlor_host_bench: " << options.sampleRate << " Hz, block " << options.blockSize << ", "
               << audioSeconds << " s of audio per run, " << options.rounds
-              << " interleaved rounds (each workload: Vexlor VST3, engine, peers in turn)\n"
+              << " interleaved rounds (each workload: " << hostedName << ", " << directName
+              << ", engine, peers in turn)\n"
               << "# cpu: " << cpuModel() << "; clock reads cost " << settings.clockReadNs
               << " ns per block, subtracted\n"
               << "# vector state before every block: "
@@ -127,6 +136,16 @@ void printHeader (const Options& options, const WorkloadPlayer::Settings& settin
               << "# xRT: audio seconds per CPU second; ns/smp/v: CPU ns per sample frame per sounding voice\n"
               << "# (arp: mean held notes, at most 8); peak: dBFS; ratio: ms/s over "
               << (options.engineOnly ? engineName : hostedName) << "'s in the same workload\n";
+
+    if (options.engineOnly)
+        return;
+
+    std::cout << "# " << hostedName << ": JUCE's processBlock, whose host side walks all " << hostedParameters
+              << " of the plug-in's parameters (MIDI-controller ones\n"
+              << "# included) for changes before every call; " << directName
+              << ": the plug-in's own IAudioProcessor::process,\n"
+              << "# loaded and prepared the same way, with buffers and note events as a DAW's engine passes "
+                 "them\n";
 }
 } // namespace
 
@@ -171,6 +190,7 @@ int main (int argc, char** argv)
 
     ResultTable table;
     std::string peerName;
+    int hostedParameters = 0;
 
     for (int round = 0; round < options.rounds; ++round)
     {
@@ -207,16 +227,34 @@ int main (int argc, char** argv)
                 return 1;
             }
 
+            hostedParameters = hosted->plugin().getParameters().size();
             hostedOutput = record (hostedName, *hosted, round == 0).firstChannel;
             hosted.reset();
+            const float hostedPeak = table.row (workload.name, hostedName, workload.voices).peak;
+
+            auto direct = Vst3ProcessInstrument::load (vst3, options.vexlor, workload, options.sampleRate,
+                                                       options.blockSize, error);
+
+            if (direct == nullptr)
+            {
+                std::cerr << "Vexlor: " << error << "\n";
+                return 1;
+            }
+
+            // The same plug-in and patch under another caller: nothing but identical samples will do.
+            const auto directResult = record (directName, *direct, round == 0);
+            direct.reset();
+
+            if (round == 0)
+                table.row (workload.name, directName, workload.voices).note =
+                    compareOutputs (directResult.firstChannel, hostedOutput, hostedPeak, 0.0f);
 
             EngineInstrument engine (workload, options.sampleRate, options.blockSize);
             const auto engineResult = record (engineName, engine, round == 0);
 
             if (round == 0)
                 table.row (workload.name, engineName, workload.voices).note =
-                    compareOutputs (engineResult.firstChannel, hostedOutput,
-                                    table.row (workload.name, hostedName, workload.voices).peak);
+                    compareOutputs (engineResult.firstChannel, hostedOutput, hostedPeak, 1.0e-6f);
 
             if (! workload.peersToo)
                 continue;
@@ -241,7 +279,7 @@ int main (int argc, char** argv)
         }
     }
 
-    printHeader (options, settings, audioSeconds);
+    printHeader (options, settings, audioSeconds, hostedParameters);
     table.print (std::cout, options.sampleRate, options.engineOnly ? engineName : hostedName, peerName);
     return 0;
 }

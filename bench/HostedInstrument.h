@@ -23,6 +23,9 @@ public:
 
     juce::String name() const;
 
+    // The loaded plug-in, for callers that reach past JUCE's hosting to the plug-in's own interfaces.
+    juce::AudioPluginInstance& plugin() { return *instance; }
+
 private:
     explicit HostedInstrument (std::unique_ptr<juce::AudioPluginInstance> loaded, int maxBlockSize);
 

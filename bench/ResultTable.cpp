@@ -45,7 +45,7 @@ void ResultTable::print (std::ostream& out, double sampleRate, const std::string
                          const std::string& peerInstrument) const
 {
     char line[256];
-    std::snprintf (line, sizeof line, "%-9s %-15s %9s %9s %9s %8s %9s %6s %7s  %s\n", "workload",
+    std::snprintf (line, sizeof line, "%-9s %-21s %9s %9s %9s %8s %9s %6s %7s  %s\n", "workload",
                    "instrument", "ms/s", "min", "max", "xRT", "ns/smp/v", "peak", "ratio", "flags");
     out << line;
 
@@ -68,7 +68,7 @@ void ResultTable::print (std::ostream& out, double sampleRate, const std::string
         if (r.peak > 0.0f)
             std::snprintf (peakDb, sizeof peakDb, "%.1f", 20.0 * std::log10 (static_cast<double> (r.peak)));
 
-        std::snprintf (line, sizeof line, "%-9s %-15s %9.3f %9.3f %9.3f %8.1f %9s %6s %7.3f  %s\n",
+        std::snprintf (line, sizeof line, "%-9s %-21s %9.3f %9.3f %9.3f %8.1f %9s %6s %7.3f  %s\n",
                        r.workload.c_str(), r.instrument.c_str(), ms, *low, *high,
                        ms > 0.0 ? 1000.0 / ms : 0.0, perVoice, peakDb,
                        referenceMs > 0.0 ? ms / referenceMs : 0.0, flags.c_str());
