@@ -7,8 +7,9 @@
 #include <vector>
 
 // The voice engine alone, driven the way the plug-in's processBlock drives it (the block's parameter
-// snapshot, LFO rates, glide coefficient, then the notes at the block's start, then the render), so
-// that beside the hosted plug-in's cost it shows what the host and the wrapper add.
+// snapshot, LFO rates, glide coefficient, then the render in stretches between the notes, each note
+// applied at its own sample), so that beside the hosted plug-in's cost it shows what the host and
+// the wrapper add.
 class EngineInstrument : public Instrument
 {
 public:
@@ -25,5 +26,6 @@ private:
     std::vector<float> left, right;
     const NoteEvent* eventsBegin = nullptr;
     const NoteEvent* eventsEnd = nullptr;
+    std::int64_t blockStart = 0;
     int blockSize = 0;
 };
