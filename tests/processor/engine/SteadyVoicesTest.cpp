@@ -24,10 +24,12 @@ std::uint32_t bitsOf (float f)
 class GroupedAndSingle
 {
 public:
-    explicit GroupedAndSingle (int blockSize) : block (blockSize)
+    GroupedAndSingle (int blockSize, bool eightLanes) : block (blockSize)
     {
         grouped.prepare (48000.0);
         single.prepare (48000.0);
+        grouped.allowEightLanes (eightLanes);
+        single.allowEightLanes (eightLanes);
         single.groupsSteadyVoices = false;
     }
 
@@ -40,8 +42,8 @@ public:
 
     void render (double seconds)
     {
-        for (auto samples = static_cast<int> (seconds * 48000.0); samples > 0 && ! ::testing::Test::HasFailure();
-             samples -= block)
+        for (auto samples = static_cast<int> (seconds * 48000.0);
+             samples > 0 && ! ::testing::Test::HasFailure(); samples -= block)
         {
             const int n = samples < block ? samples : block;
             EngineRig::startBlock (grouped);
@@ -53,7 +55,8 @@ public:
             for (size_t i = 0; i < a.left.size(); ++i)
             {
                 ASSERT_EQ (bitsOf (a.left[i]), bitsOf (b.left[i])) << "left, sample " << rendered + (int) i;
-                ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i])) << "right, sample " << rendered + (int) i;
+                ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i]))
+                    << "right, sample " << rendered + (int) i;
             }
 
             ASSERT_EQ (bitsOf (grouped.blockPeak), bitsOf (single.blockPeak)) << "at sample " << rendered;
@@ -147,6 +150,7 @@ const Case cases[] = {
      [] (EngineParams& p)
      {
          using MM = ModulationMatrix;
+         p.maxVoices = 16;
          p.unisonVoices = 7.0f;
          p.resonance = 0.8f;
          p.mod = {ModSlot{MM::sourceLfo1, MM::destinationCutoff, 0.25f},
@@ -172,7 +176,9 @@ const Case cases[] = {
              });
      }},
     {"the matrix with voices on both ladders", 256,
-     [] (EngineParams& p) { p.mod[0] = {ModulationMatrix::sourceLfo1, ModulationMatrix::destinationPitch, 0.1f}; },
+     [] (EngineParams& p) {
+         p.mod[0] = {ModulationMatrix::sourceLfo1, ModulationMatrix::destinationPitch, 0.1f};
+     },
      [] (GroupedAndSingle& pair)
      {
          pair.change (
@@ -196,21 +202,24 @@ const Case cases[] = {
 // voices together changes nothing that starting them one by one would give.
 TEST (SteadyVoices, StartingThemTogetherGivesTheVoiceByVoiceOutputAndState)
 {
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        GroupedAndSingle pair (c.blockSize);
-        pair.change ([&c] (SynthEngine& e) { c.patch (e.params); });
-        pair.change (
-            [] (SynthEngine& e)
-            {
-                for (int note : {48, 55, 60, 64, 67, 71})
-                    e.noteOn (note, 0.5f + 0.05f * static_cast<float> (note % 7));
-            });
-        pair.render (0.6);
-        c.whileHeld (pair);
-        pair.render (0.6);
-        pair.change ([] (SynthEngine& e) { e.releaseAll(); });
-        pair.render (0.5);
-    }
+    for (const bool eightLanes : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            SCOPED_TRACE (eightLanes ? "eight lanes" : "four lanes");
+            GroupedAndSingle pair (c.blockSize, eightLanes);
+            pair.change ([&c] (SynthEngine& e) { c.patch (e.params); });
+            pair.change (
+                [] (SynthEngine& e)
+                {
+                    // Up to ten voices where the patch allows sixteen: more than one group of lanes.
+                    for (int note : {48, 55, 60, 64, 67, 71, 74, 77, 81, 84})
+                        e.noteOn (note, 0.5f + 0.05f * static_cast<float> (note % 7));
+                });
+            pair.render (0.6);
+            c.whileHeld (pair);
+            pair.render (0.6);
+            pair.change ([] (SynthEngine& e) { e.releaseAll(); });
+            pair.render (0.5);
+        }
 }
