@@ -3,6 +3,7 @@
 #include "Lanes.h"
 #include "Waveforms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -165,6 +166,7 @@ void OscillatorLanes::gather (const std::array<Voice, maxLanes>& voices,
 {
     lanes = Arrays{};
     laneModulation = {};
+    mostCopiesOfFour = {};
     numLanes = 0;
 
     for (std::int32_t slot = 0; slot < maxLanes; ++slot)
@@ -189,6 +191,9 @@ void OscillatorLanes::gather (const std::array<Voice, maxLanes>& voices,
         lanes.detune[lane] = voice.unisonDetune;
         lanes.live[lane] = -1;
         setIncrements (static_cast<int> (lane), voice);
+
+        auto& most = mostCopiesOfFour[lane / 4];
+        most = n > most ? n : most;
     }
 }
 
@@ -236,10 +241,13 @@ VEXLOR_LANES_INLINE void OscillatorLanes::processGroup (int first, const EngineP
 
     I copyCount;
     std::memcpy (&copyCount, &lanes.copyCount[at], sizeof copyCount);
-    std::int32_t mostCopies = 0;
 
-    for (int lane = 0; lane < count<F>; ++lane)
-        mostCopies = live[lane] != 0 && copyCount[lane] > mostCopies ? copyCount[lane] : mostCopies;
+    // Copies past a lane's own count leave its sum alone, so running the most that any lane of the
+    // group was gathered with (a voice's release may have ended since) gives every lane its sum.
+    const auto four = at / 4;
+    const std::int32_t mostCopies =
+        count<F> == 4 ? mostCopiesOfFour[four]
+                      : std::max (mostCopiesOfFour[four], mostCopiesOfFour[four + 1]);
 
     const F phase1 = load<F> (&lanes.phase1[at]);
     const F phase2 = load<F> (&lanes.phase2[at]);

@@ -124,6 +124,7 @@ private:
     Arrays lanes;
     Shared shared;
     LaneModulation laneModulation;
+    std::array<std::int32_t, maxLanes / 4> mostCopiesOfFour{}; // the most unison copies in lanes 4g..4g+3
     std::array<std::int32_t, maxLanes> slotOfLane{};
     int numLanes = 0;
     bool eightLanes = eightLanesAvailable();
