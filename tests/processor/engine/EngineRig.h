@@ -14,6 +14,14 @@
 // does after copying the snapshot, and stereo buffers rendered in one or several calls.
 namespace EngineRig
 {
+// A float's bits, for comparisons that tell -0 from +0 and one NaN from another.
+inline std::uint32_t bitsOf (float f)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &f, sizeof bits);
+    return bits;
+}
+
 // The LFO rates and delay and the glide coefficient, as block processing sets them every block.
 inline void startBlock (SynthEngine& engine)
 {

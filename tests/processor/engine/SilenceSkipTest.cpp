@@ -12,12 +12,7 @@
 
 namespace
 {
-std::uint32_t bitsOf (float f)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &f, sizeof bits);
-    return bits;
-}
+using EngineRig::bitsOf;
 
 // Two engines driven alike, one skipping silent stretches and one held to the full per-sample render,
 // with every render call's output and peak compared bit for bit. The channels start out holding

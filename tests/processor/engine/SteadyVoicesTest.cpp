@@ -11,12 +11,7 @@
 
 namespace
 {
-std::uint32_t bitsOf (float f)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &f, sizeof bits);
-    return bits;
-}
+using EngineRig::bitsOf;
 
 // Two engines driven alike, one starting voices that hold at their sustain in one pass and one
 // starting every voice on its own, compared bit for bit after every render call: the output, the
