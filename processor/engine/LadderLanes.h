@@ -46,6 +46,14 @@ public:
         storeIfChanged (lanes.level[at], level);
     }
 
+    // Every lane's envelope inputs and level at once, from arrays of maxLanes values in this ladder's
+    // lane order, worked out on lanes elsewhere: copied as whole registers.
+    void setEnvelopesOfAll (const float* filterEnvLevels, const float* levels) noexcept
+    {
+        __builtin_memcpy (lanes.filterEnvLevel.data(), filterEnvLevels, sizeof lanes.filterEnvLevel);
+        __builtin_memcpy (lanes.level.data(), levels, sizeof lanes.level);
+    }
+
     // The modulation of one lane, or of every lane alike, as Voice::filterSample takes it.
     void setModulation (int lane, float cutoffMod, const FilterModulation& modulation) noexcept
     {

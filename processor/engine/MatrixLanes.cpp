@@ -18,6 +18,8 @@ VEXLOR_LANES_INLINE F modulated (F setting, F sum) noexcept
 void MatrixLanes::clear (int numVoices) noexcept
 {
     numLanes = numVoices;
+    ampEnvFrom = nullptr;
+    filtEnvFrom = nullptr;
     ampEnv_ = {};
     filtEnv_ = {};
     velocity_ = {};
@@ -33,8 +35,8 @@ VEXLOR_LANES_INLINE void MatrixLanes::evaluateGroup (int first, const std::array
     const F values[8] = {F{},
                          splat<F> (shared.lfo1),
                          splat<F> (shared.lfo2),
-                         load<F> (&ampEnv_[at]),
-                         load<F> (&filtEnv_[at]),
+                         load<F> (ampEnvFrom != nullptr ? ampEnvFrom + at : &ampEnv_[at]),
+                         load<F> (filtEnvFrom != nullptr ? filtEnvFrom + at : &filtEnv_[at]),
                          load<F> (&velocity_[at]),
                          load<F> (&keytrack_[at]),
                          splat<F> (shared.modWheel)};

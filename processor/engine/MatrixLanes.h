@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-// The modulation matrix and the LFOs' routes for several voices at once, one voice per lane, for
-// voices whose own sources hold still (both envelopes at their sustain): each lane computes what
+// The modulation matrix and the LFOs' routes for several voices at once, one voice per lane: each
+// lane computes what
 // ModulationMatrix::evaluate and the render's per-voice modulation give, in the same operations and
 // order, so every value is the single voice's bit for bit.
 class MatrixLanes
@@ -26,6 +26,14 @@ public:
         filtEnv_[at] = filtEnv;
         velocity_[at] = velocity;
         keytrack_[at] = keytrack;
+    }
+
+    // Envelope levels that move from sample to sample, read where they lie (arrays of maxLanes values
+    // in lane order) in place of those setVoice gave, until the next clear.
+    void readEnvelopesFrom (const float* ampEnv, const float* filtEnv) noexcept
+    {
+        ampEnvFrom = ampEnv;
+        filtEnvFrom = filtEnv;
     }
 
     // What is the same for every voice in one sample.
@@ -53,6 +61,8 @@ private:
     void evaluateEightLanes (const std::array<ModSlot, 4>& slots, const Shared& shared) noexcept;
 
     alignas (32) Lane ampEnv_{}, filtEnv_{}, velocity_{}, keytrack_{};
+    const float* ampEnvFrom = nullptr;
+    const float* filtEnvFrom = nullptr;
     int numLanes = 0;
     bool eightLanes = eightLanesAvailable();
 

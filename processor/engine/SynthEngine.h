@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineParams.h"
+#include "EnvelopeLanes.h"
 #include "HeldKeys.h"
 #include "LadderLanes.h"
 #include "Lfo.h"
@@ -52,6 +53,11 @@ public:
     // and state of the voice-by-voice start. Cleared only to hold the pass to the voice-by-voice one.
     bool groupsSteadyVoices = true;
 
+    // Unless a voice glides, every voice's envelopes, matrix and levels start each sample on lanes,
+    // with exactly the output and state of the voice-by-voice start. Cleared only to hold the lanes
+    // to the voice-by-voice start.
+    bool startsVoicesOnLanes = true;
+
     // Sizes the voices' comb lines for the default rate, so that a comb voice sounds even in blocks a
     // host processes before its first prepare. Both LFOs swing fully (depth 1): their Amount
     // controls, and the matrix slots' amounts, scale them.
@@ -90,6 +96,7 @@ public:
     {
         oscillatorLanes.allowEightLanes (allowed);
         matrixLanes.allowEightLanes (allowed);
+        envelopeLanes.allowEightLanes (allowed);
         for (auto& ladder : ladders)
             ladder.allowEightLanes (allowed);
     }
@@ -147,6 +154,15 @@ private:
     void startSteadyVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept;
     void startSteadyMatrix() noexcept;
 
+    // Outside the steady hold, while no voice glides, the voices' envelopes step on lanes, the matrix
+    // runs on lanes from their levels, and the levels pass to the ladders a register at a time where
+    // every voice is on one ladder. What stays voice by voice (the noise draws, the voices filtering
+    // on their own, the ending voices) runs in slot order, as the voice-by-voice start has it.
+    bool voicesGlide() const noexcept;
+    void startLaneVoices() noexcept;
+    void startLaneVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept;
+    void endLaneVoices (const SampleControls& controls) noexcept;
+
     // What the matrix's sums and the LFOs' routes do to one voice in one sample.
     struct VoiceModulation
     {
@@ -192,9 +208,21 @@ private:
     float steadyPulseWidth1 = 0.5f;
     float steadyPulseWidth2 = 0.5f;
 
-    // With the matrix, the steady voices' modulation on lanes, and their pitch factors.
+    // With the matrix, the steady or lane voices' modulation on lanes, and their pitch factors.
     MatrixLanes matrixLanes;
-    alignas (32) std::array<float, numVoiceSlots> steadyPitch{};
+    alignas (32) std::array<float, numVoiceSlots> matrixPitch{};
+
+    // Set for each render call when the voices start on lanes: the voices still sounding, in slot
+    // order, and the noise draws they skip per sample; the ladder all the gathered voices are on, if
+    // they are on one (its lanes are then the envelope lanes); the pulse widths of the last sample.
+    bool laneVoices = false;
+    EnvelopeLanes envelopeLanes;
+    std::int32_t numLaneVoices = 0;
+    std::array<std::int32_t, numVoiceSlots> laneSlots{};
+    std::uint64_t laneNoiseDraws = 0;
+    std::int32_t laneLadder = -1;
+    float lanePulseWidth1 = 0.5f;
+    float lanePulseWidth2 = 0.5f;
 
     // Whether any sounding voice filters on its own, off the ladder lanes.
     bool voicesFilterOnTheirOwn = true;

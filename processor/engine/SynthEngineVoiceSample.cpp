@@ -63,12 +63,17 @@ void SynthEngine::startVoices() noexcept
         if (matrixInUse)
             startSteadyMatrix();
     }
+
+    laneVoices = ! steadyVoices && startsVoicesOnLanes && ! voicesGlide();
+
+    if (laneVoices)
+        startLaneVoices();
 }
 
 void SynthEngine::startSteadyMatrix() noexcept
 {
     matrixLanes.clear (numSteadyVoices);
-    steadyPitch.fill (1.0f);
+    matrixPitch.fill (1.0f);
 
     for (std::int32_t lane = 0; lane < numSteadyVoices; ++lane)
     {
@@ -77,7 +82,7 @@ void SynthEngine::startSteadyMatrix() noexcept
         matrixLanes.setVoice (lane, voice.ampEnv.level, voice.filtEnv.level, voice.velocity, keytrackOfSlot[slot]);
     }
 
-    oscillatorLanes.readModulationFrom (steadyPitch.data(), matrixLanes.pwMod.data(), matrixLanes.oscMix.data());
+    oscillatorLanes.readModulationFrom (matrixPitch.data(), matrixLanes.pwMod.data(), matrixLanes.oscMix.data());
 
     LadderLanes::LaneModulation filter;
     filter.cutoffMod = matrixLanes.cutoffMod.data();
@@ -136,7 +141,7 @@ void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleCo
         matrixLanes.evaluate (params.mod, shared);
 
         for (size_t lane = 0; lane < static_cast<size_t> (numSteadyVoices); ++lane)
-            steadyPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
+            matrixPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
     }
 
     // The levels change only with the LFOs' amplitude route.
@@ -167,6 +172,18 @@ void SynthEngine::finishVoices() noexcept
             voice.pulseWidth1 = steadyPulseWidth1;
             voice.pulseWidth2 = steadyPulseWidth2;
         }
+    }
+
+    if (laneVoices)
+    {
+        for (std::int32_t i = 0; i < numLaneVoices; ++i)
+        {
+            Voice& voice = voices[static_cast<size_t> (laneSlots[static_cast<size_t> (i)])];
+            voice.pulseWidth1 = lanePulseWidth1;
+            voice.pulseWidth2 = lanePulseWidth2;
+        }
+
+        envelopeLanes.scatter (voices);
     }
 
     oscillatorLanes.scatter (voices);
@@ -206,6 +223,10 @@ void SynthEngine::renderVoicesAt (std::int32_t step) noexcept
     if (steadyVoices)
     {
         startSteadyVoicesSample (sample, controls);
+    }
+    else if (laneVoices)
+    {
+        startLaneVoicesSample (sample, controls);
     }
     else
     {
