@@ -28,27 +28,21 @@ constexpr std::int32_t typeAhdsr = Envelope::TypeAhdsr, typeAd = Envelope::TypeA
 // Envelope::step on lanes. Every lane works out each stage's step and keeps the one of its own
 // stage, so no lane's arithmetic differs from the scalar step's; stages that do nothing (Idle,
 // Sustain, and values no stage has) keep everything, as do lanes outside `live`.
-template <typename F>
-VEXLOR_LANES_INLINE IntOf<F> stepEnvelopes (float* levelAt, std::int32_t* stageAt, std::int32_t* holdLeftAt,
-                                            const float* attackIncAt, const float* decayCoefAt,
-                                            const float* releaseCoefAt, const float* sustainAt,
-                                            const std::int32_t* typeAt, const std::int32_t* hasHoldAt,
-                                            const std::int32_t* holdSamplesAt, IntOf<F> live,
-                                            F& newLevel) noexcept
+template <typename F, typename Arrays>
+VEXLOR_LANES_INLINE IntOf<F> stepEnvelopes (Arrays& lanes, size_t at, IntOf<F> live, F& newLevel) noexcept
 {
     using I = IntOf<F>;
-    const F level = load<F> (levelAt);
-    const I stage = loadInts<I> (stageAt);
-    const I holdLeft = loadInts<I> (holdLeftAt);
-    const I type = loadInts<I> (typeAt);
+    const F level = load<F> (&lanes.level[at]);
+    const I stage = loadInts<I> (&lanes.stage[at]);
+    const I holdLeft = loadInts<I> (&lanes.holdLeft[at]);
+    const I type = loadInts<I> (&lanes.type[at]);
 
     // Attack, and at the top Hold where the type has one, else Decay.
-    F attackLevel = level + load<F> (attackIncAt);
+    F attackLevel = level + load<F> (&lanes.attackInc[at]);
     const I top = attackLevel >= 1.0f;
     attackLevel = top ? splat<F> (1.0f) : attackLevel;
-    const I toHold = top & (type == typeAhdsr) & loadInts<I> (hasHoldAt);
-    const I attackStage =
-        toHold ? splat<I> (hold) : (top ? splat<I> (decay) : splat<I> (attack));
+    const I toHold = top & (type == typeAhdsr) & loadInts<I> (&lanes.hasHold[at]);
+    const I attackStage = toHold ? splat<I> (hold) : (top ? splat<I> (decay) : splat<I> (attack));
 
     // Hold counts whole samples.
     const I holdCount = holdLeft - 1;
@@ -56,15 +50,14 @@ VEXLOR_LANES_INLINE IntOf<F> stepEnvelopes (float* levelAt, std::int32_t* stageA
 
     // Decay towards the sustain level, or to silence for "AD".
     const I toSilence = type == typeAd;
-    const F target = toSilence ? F{} : load<F> (sustainAt);
-    F decayLevel = target + (level - target) * (1.0f - load<F> (decayCoefAt));
+    const F target = toSilence ? F{} : load<F> (&lanes.sustain[at]);
+    F decayLevel = target + (level - target) * (1.0f - load<F> (&lanes.decayCoef[at]));
     const F distance = decayLevel - target;
     const I arrived = (distance < 0.001f) & (distance > -0.001f);
     decayLevel = arrived ? target : decayLevel;
-    const I decayStage =
-        arrived ? (toSilence ? splat<I> (idle) : splat<I> (sustain)) : splat<I> (decay);
+    const I decayStage = arrived ? (toSilence ? splat<I> (idle) : splat<I> (sustain)) : splat<I> (decay);
 
-    F releaseLevel = level * (1.0f - load<F> (releaseCoefAt));
+    F releaseLevel = level * (1.0f - load<F> (&lanes.releaseCoef[at]));
     const I silent = releaseLevel < 0.0005f;
     releaseLevel = silent ? F{} : releaseLevel;
     const I releaseStage = silent ? splat<I> (idle) : splat<I> (release);
@@ -74,14 +67,16 @@ VEXLOR_LANES_INLINE IntOf<F> stepEnvelopes (float* levelAt, std::int32_t* stageA
     const I inDecay = live & (stage == decay);
     const I inRelease = live & (stage == release);
 
-    newLevel = inAttack ? attackLevel
-                        : (inHold ? splat<F> (1.0f) : (inDecay ? decayLevel : (inRelease ? releaseLevel : level)));
-    store (levelAt, newLevel);
+    newLevel = inAttack
+                   ? attackLevel
+                   : (inHold ? splat<F> (1.0f) : (inDecay ? decayLevel : (inRelease ? releaseLevel : level)));
+    store (&lanes.level[at], newLevel);
     const I newStage =
         inAttack ? attackStage
                  : (inHold ? holdStage : (inDecay ? decayStage : (inRelease ? releaseStage : stage)));
-    storeInts (stageAt, newStage);
-    storeInts (holdLeftAt, (inAttack & toHold) ? loadInts<I> (holdSamplesAt) : (inHold ? holdCount : holdLeft));
+    storeInts (&lanes.stage[at], newStage);
+    storeInts (&lanes.holdLeft[at],
+               (inAttack & toHold) ? loadInts<I> (&lanes.holdSamples[at]) : (inHold ? holdCount : holdLeft));
     return newStage;
 }
 } // namespace
@@ -146,12 +141,8 @@ VEXLOR_LANES_INLINE bool EnvelopeLanes::stepGroup (int first, float ampScale) no
     const auto at = static_cast<size_t> (first);
     const I isLive = loadInts<I> (&live[at]);
     F ampLevel, filterLevel;
-    const I ampStage = stepEnvelopes<F> (&amp.level[at], &amp.stage[at], &amp.holdLeft[at], &amp.attackInc[at],
-                                         &amp.decayCoef[at], &amp.releaseCoef[at], &amp.sustain[at],
-                                         &amp.type[at], &amp.hasHold[at], &amp.holdSamples[at], isLive, ampLevel);
-    stepEnvelopes<F> (&filter.level[at], &filter.stage[at], &filter.holdLeft[at], &filter.attackInc[at],
-                      &filter.decayCoef[at], &filter.releaseCoef[at], &filter.sustain[at], &filter.type[at],
-                      &filter.hasHold[at], &filter.holdSamples[at], isLive, filterLevel);
+    const I ampStage = stepEnvelopes<F> (amp, at, isLive, ampLevel);
+    stepEnvelopes<F> (filter, at, isLive, filterLevel);
     store (&level[at], ampLevel * ampScale);
     return any (isLive & (ampStage == idle));
 }

@@ -50,7 +50,8 @@ void SynthEngine::startLaneVoices() noexcept
     }
 
     matrixLanes.readEnvelopesFrom (envelopeLanes.ampLevels(), envelopeLanes.filterLevels());
-    oscillatorLanes.readModulationFrom (matrixPitch.data(), matrixLanes.pwMod.data(), matrixLanes.oscMix.data());
+    oscillatorLanes.readModulationFrom (matrixPitch.data(), matrixLanes.pwMod.data(),
+                                        matrixLanes.oscMix.data());
 
     if (laneLadder >= 0)
     {
@@ -72,8 +73,9 @@ void SynthEngine::startLaneVoicesSample (StretchSample& sample, const SampleCont
 
     if (noiseHeard)
         for (std::int32_t i = 0; i < numLaneVoices; ++i)
-            oscillatorLanes.drawNoise (oscillatorLaneOfSlot[static_cast<size_t> (laneSlots[static_cast<size_t> (i)])],
-                                       params, noise);
+            oscillatorLanes.drawNoise (
+                oscillatorLaneOfSlot[static_cast<size_t> (laneSlots[static_cast<size_t> (i)])], params,
+                noise);
     else
         skippedNoiseDraws += laneNoiseDraws;
 

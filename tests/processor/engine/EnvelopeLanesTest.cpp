@@ -48,8 +48,14 @@ struct RandomEnvelopes
     // A stage and level to go on from: any stage, stages no envelope has too, levels past 1.
     void place (Envelope& env)
     {
-        const std::int32_t stages[] = {Envelope::Idle,    Envelope::Attack,  Envelope::Hold, Envelope::Decay,
-                                       Envelope::Sustain, Envelope::Release, 6,              -3};
+        const std::int32_t stages[] = {Envelope::Idle,
+                                       Envelope::Attack,
+                                       Envelope::Hold,
+                                       Envelope::Decay,
+                                       Envelope::Sustain,
+                                       Envelope::Release,
+                                       6,
+                                       -3};
         const float levels[] = {0.0f, 1.0f, 0.5f, 0.9999f, 0.0004f, 0.7f, 1.2f, 0.001f};
         env.stage = pick (stages);
         env.level = pick (levels);
@@ -62,20 +68,29 @@ struct RandomEnvelopes
     {
         switch (std::uniform_int_distribution<int> (0, 5) (random))
         {
-            case 0: env.start(); break;
-            case 1: env.release(); break;
-            case 2: configure (env); break;
-            default: break;
+            case 0:
+                env.start();
+                break;
+            case 1:
+                env.release();
+                break;
+            case 2:
+                configure (env);
+                break;
+            default:
+                break;
         }
     }
 
     bool coin() { return std::uniform_int_distribution<int> (0, 3) (random) != 0; }
 };
 
-void expectSameEnvelope (const Envelope& lanes, const Envelope& single, int step, size_t slot, const char* which)
+void expectSameEnvelope (const Envelope& lanes, const Envelope& single, int step, size_t slot,
+                         const char* which)
 {
     ASSERT_EQ (lanes.stage, single.stage) << which << ", slot " << slot << ", step " << step;
-    ASSERT_EQ (bitsOf (lanes.level), bitsOf (single.level)) << which << ", slot " << slot << ", step " << step;
+    ASSERT_EQ (bitsOf (lanes.level), bitsOf (single.level))
+        << which << ", slot " << slot << ", step " << step;
     ASSERT_EQ (lanes.holdLeft, single.holdLeft) << which << ", slot " << slot << ", step " << step;
 }
 } // namespace
