@@ -8,16 +8,16 @@
 #include <cstdint>
 
 // The modulation matrix and the LFOs' routes for several voices at once, one voice per lane: each
-// lane computes what
-// ModulationMatrix::evaluate and the render's per-voice modulation give, in the same operations and
-// order, so every value is the single voice's bit for bit.
+// lane computes what ModulationMatrix::evaluate and the render's per-voice modulation give, in the
+// same operations and order, so every value is the single voice's bit for bit.
 class MatrixLanes
 {
 public:
     static constexpr int maxLanes = 16;
 
-    // The lanes' voices and their sources that hold still for a render call; lanes from numVoices on
-    // take sources of 0, and their results go unused.
+    // The lanes' voices and their sources that hold still for a render call (the envelopes' levels
+    // only for voices at their sustain); lanes from numVoices on take sources of 0, and their
+    // results go unused.
     void clear (int numVoices) noexcept;
     void setVoice (int lane, float ampEnv, float filtEnv, float velocity, float keytrack) noexcept
     {
