@@ -1,20 +1,15 @@
+#include "EngineRig.h"
 #include "EnvelopeLanes.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <random>
 
 namespace
 {
-std::uint32_t bitsOf (float f)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &f, sizeof bits);
-    return bits;
-}
+using EngineRig::bitsOf;
 
 using Voices = std::array<Voice, EnvelopeLanes::maxLanes>;
 

@@ -5,19 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
 
 namespace
 {
-std::uint32_t bitsOf (float f)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &f, sizeof bits);
-    return bits;
-}
+using EngineRig::bitsOf;
 
 // Two engines driven alike, one starting its voices' samples on lanes and one voice by voice,
 // compared bit for bit after every render call: the output, the peak, the noise sequence and what
