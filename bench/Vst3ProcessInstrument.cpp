@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
-struct ComponentFinder : public juce::ExtensionsVisitor
-{
-    void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-
-    Steinberg::Vst::IComponent* component = nullptr;
-};
-} // namespace
-
 std::unique_ptr<Vst3ProcessInstrument> Vst3ProcessInstrument::load (juce::AudioPluginFormat& format,
                                                                     const juce::String& file,
                                                                     const Workload& workload,

@@ -27,6 +27,14 @@ public:
     const float* channel (int index) const override;
 
 private:
+    // The loaded instance's VST3 component, found among its extensions.
+    struct ComponentFinder : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
     // One direction's audio buses, each with its channels' buffers, as ProcessData points at them.
     struct Buses
     {

@@ -197,13 +197,14 @@ private:
 
     // Set for each render call when every sounding voice holds steady (voicesHoldSteady): the
     // sounding voices, the noise draws they skip per sample, the amplitude route their levels last
-    // took (not a number until the first sample sets them), and the pulse widths of the last sample,
-    // which the voices take once the render ends.
+    // took (once the first sample has set them), and the pulse widths of the last sample, which the
+    // voices take once the render ends.
     bool steadyVoices = false;
     std::int32_t numSteadyVoices = 0;
     std::array<std::int32_t, numVoiceSlots> steadySlots{};
     std::uint64_t steadyNoiseDraws = 0;
     std::int32_t steadyLadder = -1; // the ladder all of them are on, if they are on one
+    bool steadyLevelsSet = false;
     float steadyAmpScale = 0.0f;
     float steadyPulseWidth1 = 0.5f;
     float steadyPulseWidth2 = 0.5f;

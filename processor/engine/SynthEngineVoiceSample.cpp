@@ -57,8 +57,7 @@ void SynthEngine::startVoices() noexcept
         const bool oneLadder = ladders[static_cast<size_t> (firstLadder)].size() == numSteadyVoices;
         steadyLadder = oneLadder ? firstLadder : -1;
 
-        const std::int32_t notANumber = 0x7fc00000;
-        std::memcpy (&steadyAmpScale, &notANumber, sizeof steadyAmpScale);
+        steadyLevelsSet = false;
 
         if (matrixInUse)
             startSteadyMatrix();
@@ -145,8 +144,9 @@ void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleCo
     }
 
     // The levels change only with the LFOs' amplitude route.
-    if (std::memcmp (&steadyAmpScale, &controls.routing.ampScale, sizeof steadyAmpScale) != 0)
+    if (! steadyLevelsSet || std::memcmp (&steadyAmpScale, &controls.routing.ampScale, sizeof steadyAmpScale) != 0)
     {
+        steadyLevelsSet = true;
         steadyAmpScale = controls.routing.ampScale;
 
         for (std::int32_t i = 0; i < numSteadyVoices; ++i)

@@ -128,6 +128,18 @@ const Case cases[] = {
                  e.noteOn (84, 0.5f);
              });
      }},
+    {"voices on both ladders", 256, [] (EngineParams&) {},
+     [] (GroupedAndSingle& pair)
+     {
+         pair.change (
+             [] (SynthEngine& e)
+             {
+                 e.params.filterType = 1;
+                 e.noteOn (86, 0.5f);
+                 e.noteOn (89, 0.6f);
+             });
+         pair.render (1.0); // until the new notes hold at their sustain too
+     }},
     {"a new note among sustaining ones, then glide in mono mode", 64,
      [] (EngineParams& p) { p.glideMs = 40.0f; },
      [] (GroupedAndSingle& pair)
@@ -217,4 +229,113 @@ TEST (SteadyVoices, StartingThemTogetherGivesTheVoiceByVoiceOutputAndState)
             pair.change ([] (SynthEngine& e) { e.releaseAll(); });
             pair.render (0.5);
         }
+}
+
+namespace
+{
+struct BlockChange
+{
+    int block;
+    std::function<void (EngineParams&)> apply;
+};
+
+// A chord held over 40 blocks of 256 samples with the given changes between blocks, rendered in one
+// call per block, or sample by sample: every render call starts afresh what the fast paths remember
+// from sample to sample, so any memory kept too long shows as a difference.
+std::vector<float> playHeld (const std::vector<BlockChange>& changes, bool sampleBySample)
+{
+    auto engine = std::make_unique<SynthEngine>();
+    engine->prepare (48000.0);
+
+    for (int note : {45, 52, 57, 61})
+        engine->noteOn (note, 0.7f);
+
+    std::vector<float> out;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (const auto& change : changes)
+            if (change.block == block)
+                change.apply (engine->params);
+
+        EngineRig::startBlock (*engine);
+        EngineRig::Output blockOut;
+
+        if (sampleBySample)
+            for (int i = 0; i < 256; ++i)
+                blockOut.render (*engine, 1);
+        else
+            blockOut.render (*engine, 256);
+
+        out.insert (out.end(), blockOut.left.begin(), blockOut.left.end());
+        out.insert (out.end(), blockOut.right.begin(), blockOut.right.end());
+    }
+
+    return out;
+}
+} // namespace
+
+// What the lanes share while no matrix acts is set again only when the LFO routes or the drive move:
+// switching the matrix on and off, moving the drive or dropping an LFO route between blocks sounds
+// the same whether a block is one render call or 256.
+TEST (SteadyVoices, SharedModulationFollowsEveryChangeBetweenBlocks)
+{
+    using MM = ModulationMatrix;
+    const struct
+    {
+        const char* name;
+        std::vector<BlockChange> changes;
+    } cases[] = {
+        {"matrix off, on, off",
+         {{20, [] (EngineParams& p) { p.mod[0] = {MM::sourceVelocity, MM::destinationPitch, 0.5f}; }},
+          {30, [] (EngineParams& p) { p.mod[0] = {}; }}}},
+        {"drive moved without LFO routes", {{20, [] (EngineParams& p) { p.filterDrive = 0.8f; }}}},
+        {"an LFO route dropped",
+         {{0, [] (EngineParams& p) { EngineRig::route (p, 1, LfoRouting::targetCutoff, 0.6f, 4.0f); }},
+          {25, [] (EngineParams& p) { p.lfo1Target = LfoRouting::targetOff; }}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto whole = playHeld (c.changes, false);
+        const auto split = playHeld (c.changes, true);
+        ASSERT_EQ (whole.size(), split.size());
+        size_t differing = 0;
+
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += bitsOf (whole[i]) != bitsOf (split[i]) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0u) << c.name;
+    }
+}
+
+// Once the matrix is switched off again, every voice is back at its own pitch: the lanes' shared
+// modulation is set afresh in the first render call without the matrix, however long it held before.
+TEST (SteadyVoices, TheMatrixSwitchedOffLeavesTheNoteAtItsOwnPitch)
+{
+    using MM = ModulationMatrix;
+    auto engine = std::make_unique<SynthEngine>();
+    engine->prepare (48000.0);
+    engine->params.subMix = 0.0f;
+    engine->params.oscMix = 0.0f;
+    engine->noteOn (57, 0.7f); // 220 Hz
+    EngineRig::Output out;
+
+    for (int block = 0; block < 120; ++block)
+    {
+        if (block == 40)
+            engine->params.mod[0] = {MM::sourceVelocity, MM::destinationPitch, 0.5f};
+
+        if (block == 80)
+            engine->params.mod[0] = {};
+
+        EngineRig::startBlock (*engine);
+        out.render (*engine, 256);
+    }
+
+    const auto atBlock = [] (int block) { return static_cast<size_t> (block * 256); };
+    EXPECT_NEAR (EngineRig::frequencyIn (out.left, atBlock (20), atBlock (40), 48000.0), 220.0, 1.0);
+    EXPECT_NEAR (EngineRig::frequencyIn (out.left, atBlock (60), atBlock (80), 48000.0), 220.0 * std::exp2 (0.35),
+                 1.0);
+    EXPECT_NEAR (EngineRig::frequencyIn (out.left, atBlock (100), atBlock (120), 48000.0), 220.0, 1.0);
 }
