@@ -152,7 +152,11 @@ private:
     struct StretchSample;
     bool voicesHoldSteady() const noexcept;
     void startSteadyVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept;
-    void startSteadyMatrix() noexcept;
+    void listSoundingVoices() noexcept;
+
+    // With the matrix: its lanes set up for the sounding voices, their levels from the voices
+    // (holding steady) or from the envelope lanes, and the oscillator and ladder lanes reading it.
+    void startMatrixLanes (bool levelsFromEnvelopeLanes) noexcept;
 
     // Outside the steady hold, while no voice glides, the voices' envelopes step on lanes, the matrix
     // runs on lanes from their levels, and the levels pass to the ladders a register at a time where
@@ -195,35 +199,30 @@ private:
     bool noiseHeard = true;
     std::uint64_t skippedNoiseDraws = 0;
 
-    // Set for each render call when every sounding voice holds steady (voicesHoldSteady): the
-    // sounding voices, the noise draws they skip per sample, the amplitude route their levels last
-    // took (once the first sample has set them), and the pulse widths of the last sample, which the
-    // voices take once the render ends.
+    // Set for each render call: the voices sounding, in slot order (the lane path drops those whose
+    // release ends), the noise draws they skip per sample, and the ladder they are all on, if they are
+    // on one (its lanes then are the oscillators' lanes); the pulse widths of the last sample, which
+    // the voices take once the render ends, when they start together.
+    std::int32_t numSounding = 0;
+    std::array<std::int32_t, numVoiceSlots> soundingSlots{};
+    std::uint64_t soundingNoiseDraws = 0;
+    std::int32_t soundingLadder = -1;
+    float lastPulseWidth1 = 0.5f;
+    float lastPulseWidth2 = 0.5f;
+
+    // Set when every sounding voice holds steady (voicesHoldSteady), with the amplitude route their
+    // levels last took (once the first sample has set them).
     bool steadyVoices = false;
-    std::int32_t numSteadyVoices = 0;
-    std::array<std::int32_t, numVoiceSlots> steadySlots{};
-    std::uint64_t steadyNoiseDraws = 0;
-    std::int32_t steadyLadder = -1; // the ladder all of them are on, if they are on one
     bool steadyLevelsSet = false;
     float steadyAmpScale = 0.0f;
-    float steadyPulseWidth1 = 0.5f;
-    float steadyPulseWidth2 = 0.5f;
 
     // With the matrix, the steady or lane voices' modulation on lanes, and their pitch factors.
     MatrixLanes matrixLanes;
     alignas (32) std::array<float, numVoiceSlots> matrixPitch{};
 
-    // Set for each render call when the voices start on lanes: the voices still sounding, in slot
-    // order, and the noise draws they skip per sample; the ladder all the gathered voices are on, if
-    // they are on one (its lanes are then the envelope lanes); the pulse widths of the last sample.
+    // Set when the voices start on lanes, whose envelopes these are.
     bool laneVoices = false;
     EnvelopeLanes envelopeLanes;
-    std::int32_t numLaneVoices = 0;
-    std::array<std::int32_t, numVoiceSlots> laneSlots{};
-    std::uint64_t laneNoiseDraws = 0;
-    std::int32_t laneLadder = -1;
-    float lanePulseWidth1 = 0.5f;
-    float lanePulseWidth2 = 0.5f;
 
     // Whether any sounding voice filters on its own, off the ladder lanes.
     bool voicesFilterOnTheirOwn = true;

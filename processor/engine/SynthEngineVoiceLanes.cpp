@@ -12,72 +12,24 @@ bool SynthEngine::voicesGlide() const noexcept
 void SynthEngine::startLaneVoices() noexcept
 {
     envelopeLanes.gather (voices);
-    numLaneVoices = 0;
-    laneNoiseDraws = 0;
 
-    for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
-    {
-        const Voice& voice = voices[static_cast<size_t> (slot)];
-
-        if (voice.active)
-        {
-            laneSlots[static_cast<size_t> (numLaneVoices++)] = slot;
-            laneNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
-        }
-    }
-
-    laneLadder = -1;
-
-    if (numLaneVoices > 0)
-    {
-        const std::int32_t firstLadder = ladderOfSlot[static_cast<size_t> (laneSlots[0])];
-
-        if (firstLadder >= 0 && ladders[static_cast<size_t> (firstLadder)].size() == numLaneVoices)
-            laneLadder = firstLadder;
-    }
-
-    if (! matrixInUse)
-        return;
-
-    // The envelope lanes are the oscillator lanes, so the matrix's lanes are too.
-    matrixLanes.clear (numLaneVoices);
-    matrixPitch.fill (1.0f);
-
-    for (std::int32_t lane = 0; lane < numLaneVoices; ++lane)
-    {
-        const auto slot = static_cast<size_t> (laneSlots[static_cast<size_t> (lane)]);
-        matrixLanes.setVoice (lane, 0.0f, 0.0f, voices[slot].velocity, keytrackOfSlot[slot]);
-    }
-
-    matrixLanes.readEnvelopesFrom (envelopeLanes.ampLevels(), envelopeLanes.filterLevels());
-    oscillatorLanes.readModulationFrom (matrixPitch.data(), matrixLanes.pwMod.data(),
-                                        matrixLanes.oscMix.data());
-
-    if (laneLadder >= 0)
-    {
-        LadderLanes::LaneModulation filter;
-        filter.cutoffMod = matrixLanes.cutoffMod.data();
-        filter.drive = matrixLanes.drive.data();
-        filter.resonanceMod = matrixLanes.resonanceMod.data();
-        filter.envAmountMod = matrixLanes.envAmountMod.data();
-        filter.envAmountScale = matrixLanes.envAmountScale.data();
-        ladders[static_cast<size_t> (laneLadder)].readModulationFrom (filter);
-    }
+    if (matrixInUse)
+        startMatrixLanes (true);
 }
 
 void SynthEngine::startLaneVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept
 {
     const bool ending = envelopeLanes.step (controls.routing.ampScale);
-    lanePulseWidth1 = controls.pulseWidth1;
-    lanePulseWidth2 = controls.pulseWidth2;
+    lastPulseWidth1 = controls.pulseWidth1;
+    lastPulseWidth2 = controls.pulseWidth2;
 
     if (noiseHeard)
-        for (std::int32_t i = 0; i < numLaneVoices; ++i)
+        for (std::int32_t i = 0; i < numSounding; ++i)
             oscillatorLanes.drawNoise (
-                oscillatorLaneOfSlot[static_cast<size_t> (laneSlots[static_cast<size_t> (i)])], params,
+                oscillatorLaneOfSlot[static_cast<size_t> (soundingSlots[static_cast<size_t> (i)])], params,
                 noise);
     else
-        skippedNoiseDraws += laneNoiseDraws;
+        skippedNoiseDraws += soundingNoiseDraws;
 
     if (matrixInUse)
     {
@@ -90,26 +42,26 @@ void SynthEngine::startLaneVoicesSample (StretchSample& sample, const SampleCont
         shared.drive = controls.drive;
         matrixLanes.evaluate (params.mod, shared);
 
-        for (std::int32_t i = 0; i < numLaneVoices; ++i)
+        for (std::int32_t i = 0; i < numSounding; ++i)
         {
             const auto lane = static_cast<size_t> (
-                oscillatorLaneOfSlot[static_cast<size_t> (laneSlots[static_cast<size_t> (i)])]);
+                oscillatorLaneOfSlot[static_cast<size_t> (soundingSlots[static_cast<size_t> (i)])]);
             matrixPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
         }
     }
 
-    if (laneLadder >= 0)
+    if (soundingLadder >= 0)
     {
-        ladders[static_cast<size_t> (laneLadder)].setEnvelopesOfAll (envelopeLanes.filterLevels(),
+        ladders[static_cast<size_t> (soundingLadder)].setEnvelopesOfAll (envelopeLanes.filterLevels(),
                                                                      envelopeLanes.levels());
     }
     else
     {
         // Voices on different ladders, or filtering on their own: their lanes differ from the
         // envelope lanes, and each takes its values lane by lane.
-        for (std::int32_t i = 0; i < numLaneVoices; ++i)
+        for (std::int32_t i = 0; i < numSounding; ++i)
         {
-            const auto slot = static_cast<size_t> (laneSlots[static_cast<size_t> (i)]);
+            const auto slot = static_cast<size_t> (soundingSlots[static_cast<size_t> (i)]);
             const auto lane = static_cast<size_t> (oscillatorLaneOfSlot[slot]);
             const float filterEnvLevel = envelopeLanes.filterLevels()[lane];
             const float level = envelopeLanes.levels()[lane];
@@ -146,8 +98,8 @@ void SynthEngine::startLaneVoicesSample (StretchSample& sample, const SampleCont
         }
     }
 
-    sample.rendered = laneSlots;
-    sample.numRendered = numLaneVoices;
+    sample.rendered = soundingSlots;
+    sample.numRendered = numSounding;
 
     if (ending)
         endLaneVoices (controls);
@@ -159,9 +111,9 @@ void SynthEngine::endLaneVoices (const SampleControls& controls) noexcept
     // y x 0, and their lanes stop once this sample has run.
     std::int32_t kept = 0;
 
-    for (std::int32_t i = 0; i < numLaneVoices; ++i)
+    for (std::int32_t i = 0; i < numSounding; ++i)
     {
-        const std::int32_t slot = laneSlots[static_cast<size_t> (i)];
+        const std::int32_t slot = soundingSlots[static_cast<size_t> (i)];
         Voice& voice = voices[static_cast<size_t> (slot)];
         const std::int32_t lane = oscillatorLaneOfSlot[static_cast<size_t> (slot)];
 
@@ -171,14 +123,14 @@ void SynthEngine::endLaneVoices (const SampleControls& controls) noexcept
             voice.active = false;
             voice.pulseWidth1 = controls.pulseWidth1;
             voice.pulseWidth2 = controls.pulseWidth2;
-            laneNoiseDraws -= static_cast<std::uint64_t> (voice.unisonCopies());
+            soundingNoiseDraws -= static_cast<std::uint64_t> (voice.unisonCopies());
             endingSlots[static_cast<size_t> (numEnding++)] = slot;
         }
         else
         {
-            laneSlots[static_cast<size_t> (kept++)] = slot;
+            soundingSlots[static_cast<size_t> (kept++)] = slot;
         }
     }
 
-    numLaneVoices = kept;
+    numSounding = kept;
 }

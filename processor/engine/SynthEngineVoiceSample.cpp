@@ -33,34 +33,17 @@ void SynthEngine::startVoices() noexcept
         voicesFilterOnTheirOwn = voicesFilterOnTheirOwn || (voices[slot].active && ladderOfSlot[slot] < 0);
     }
 
+    listSoundingVoices();
+
     // Nothing within a render call moves a voice out of its sustain: only note events do.
     steadyVoices = voicesHoldSteady();
-    steadyLadder = -1;
 
     if (steadyVoices)
     {
-        numSteadyVoices = 0;
-        steadyNoiseDraws = 0;
-
-        for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
-        {
-            const Voice& voice = voices[static_cast<size_t> (slot)];
-
-            if (voice.active)
-            {
-                steadySlots[static_cast<size_t> (numSteadyVoices++)] = slot;
-                steadyNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
-            }
-        }
-
-        const std::int32_t firstLadder = ladderOfSlot[static_cast<size_t> (steadySlots[0])];
-        const bool oneLadder = ladders[static_cast<size_t> (firstLadder)].size() == numSteadyVoices;
-        steadyLadder = oneLadder ? firstLadder : -1;
-
         steadyLevelsSet = false;
 
         if (matrixInUse)
-            startSteadyMatrix();
+            startMatrixLanes (false);
     }
 
     laneVoices = ! steadyVoices && startsVoicesOnLanes && ! voicesGlide();
@@ -69,27 +52,64 @@ void SynthEngine::startVoices() noexcept
         startLaneVoices();
 }
 
-void SynthEngine::startSteadyMatrix() noexcept
+void SynthEngine::listSoundingVoices() noexcept
 {
-    matrixLanes.clear (numSteadyVoices);
+    numSounding = 0;
+    soundingNoiseDraws = 0;
+
+    for (std::int32_t slot = 0; slot < numVoiceSlots; ++slot)
+    {
+        const Voice& voice = voices[static_cast<size_t> (slot)];
+
+        if (voice.active)
+        {
+            soundingSlots[static_cast<size_t> (numSounding++)] = slot;
+            soundingNoiseDraws += static_cast<std::uint64_t> (voice.unisonCopies());
+        }
+    }
+
+    soundingLadder = -1;
+
+    if (numSounding > 0)
+    {
+        const std::int32_t firstLadder = ladderOfSlot[static_cast<size_t> (soundingSlots[0])];
+
+        if (firstLadder >= 0 && ladders[static_cast<size_t> (firstLadder)].size() == numSounding)
+            soundingLadder = firstLadder;
+    }
+}
+
+void SynthEngine::startMatrixLanes (bool levelsFromEnvelopeLanes) noexcept
+{
+    // The oscillator lanes hold the sounding voices in slot order, and so do the matrix's lanes.
+    matrixLanes.clear (numSounding);
     matrixPitch.fill (1.0f);
 
-    for (std::int32_t lane = 0; lane < numSteadyVoices; ++lane)
+    for (std::int32_t lane = 0; lane < numSounding; ++lane)
     {
-        const auto slot = static_cast<size_t> (steadySlots[static_cast<size_t> (lane)]);
+        const auto slot = static_cast<size_t> (soundingSlots[static_cast<size_t> (lane)]);
         const Voice& voice = voices[slot];
-        matrixLanes.setVoice (lane, voice.ampEnv.level, voice.filtEnv.level, voice.velocity, keytrackOfSlot[slot]);
+        matrixLanes.setVoice (lane, levelsFromEnvelopeLanes ? 0.0f : voice.ampEnv.level,
+                              levelsFromEnvelopeLanes ? 0.0f : voice.filtEnv.level, voice.velocity,
+                              keytrackOfSlot[slot]);
     }
+
+    if (levelsFromEnvelopeLanes)
+        matrixLanes.readEnvelopesFrom (envelopeLanes.ampLevels(), envelopeLanes.filterLevels());
 
     oscillatorLanes.readModulationFrom (matrixPitch.data(), matrixLanes.pwMod.data(), matrixLanes.oscMix.data());
 
-    LadderLanes::LaneModulation filter;
-    filter.cutoffMod = matrixLanes.cutoffMod.data();
-    filter.drive = matrixLanes.drive.data();
-    filter.resonanceMod = matrixLanes.resonanceMod.data();
-    filter.envAmountMod = matrixLanes.envAmountMod.data();
-    filter.envAmountScale = matrixLanes.envAmountScale.data();
-    ladders[static_cast<size_t> (ladderOfSlot[static_cast<size_t> (steadySlots[0])])].readModulationFrom (filter);
+    // Voices on both ladders take the matrix voice by voice (the steady pass never sees them).
+    if (soundingLadder >= 0)
+    {
+        LadderLanes::LaneModulation filter;
+        filter.cutoffMod = matrixLanes.cutoffMod.data();
+        filter.drive = matrixLanes.drive.data();
+        filter.resonanceMod = matrixLanes.resonanceMod.data();
+        filter.envAmountMod = matrixLanes.envAmountMod.data();
+        filter.envAmountScale = matrixLanes.envAmountScale.data();
+        ladders[static_cast<size_t> (soundingLadder)].readModulationFrom (filter);
+    }
 }
 
 bool SynthEngine::voicesHoldSteady() const noexcept
@@ -124,9 +144,9 @@ bool SynthEngine::voicesHoldSteady() const noexcept
 
 void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleControls& controls) noexcept
 {
-    skippedNoiseDraws += steadyNoiseDraws;
-    steadyPulseWidth1 = controls.pulseWidth1;
-    steadyPulseWidth2 = controls.pulseWidth2;
+    skippedNoiseDraws += soundingNoiseDraws;
+    lastPulseWidth1 = controls.pulseWidth1;
+    lastPulseWidth2 = controls.pulseWidth2;
 
     if (matrixInUse)
     {
@@ -139,7 +159,7 @@ void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleCo
         shared.drive = controls.drive;
         matrixLanes.evaluate (params.mod, shared);
 
-        for (size_t lane = 0; lane < static_cast<size_t> (numSteadyVoices); ++lane)
+        for (size_t lane = 0; lane < static_cast<size_t> (numSounding); ++lane)
             matrixPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
     }
 
@@ -149,42 +169,33 @@ void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleCo
         steadyLevelsSet = true;
         steadyAmpScale = controls.routing.ampScale;
 
-        for (std::int32_t i = 0; i < numSteadyVoices; ++i)
+        for (std::int32_t i = 0; i < numSounding; ++i)
         {
-            const auto slot = static_cast<size_t> (steadySlots[static_cast<size_t> (i)]);
+            const auto slot = static_cast<size_t> (soundingSlots[static_cast<size_t> (i)]);
             const Voice& voice = voices[slot];
             ladders[static_cast<size_t> (ladderOfSlot[slot])].setEnvelopes (
                 ladderLaneOfSlot[slot], voice.filtEnv.level, voice.ampEnv.level * controls.routing.ampScale);
         }
     }
 
-    sample.rendered = steadySlots;
-    sample.numRendered = numSteadyVoices;
+    sample.rendered = soundingSlots;
+    sample.numRendered = numSounding;
 }
 
 void SynthEngine::finishVoices() noexcept
 {
-    if (steadyVoices)
+    if (steadyVoices || laneVoices)
     {
-        for (std::int32_t i = 0; i < numSteadyVoices; ++i)
+        for (std::int32_t i = 0; i < numSounding; ++i)
         {
-            Voice& voice = voices[static_cast<size_t> (steadySlots[static_cast<size_t> (i)])];
-            voice.pulseWidth1 = steadyPulseWidth1;
-            voice.pulseWidth2 = steadyPulseWidth2;
+            Voice& voice = voices[static_cast<size_t> (soundingSlots[static_cast<size_t> (i)])];
+            voice.pulseWidth1 = lastPulseWidth1;
+            voice.pulseWidth2 = lastPulseWidth2;
         }
     }
 
     if (laneVoices)
-    {
-        for (std::int32_t i = 0; i < numLaneVoices; ++i)
-        {
-            Voice& voice = voices[static_cast<size_t> (laneSlots[static_cast<size_t> (i)])];
-            voice.pulseWidth1 = lanePulseWidth1;
-            voice.pulseWidth2 = lanePulseWidth2;
-        }
-
         envelopeLanes.scatter (voices);
-    }
 
     oscillatorLanes.scatter (voices);
     for (auto& ladder : ladders)
@@ -267,11 +278,11 @@ float SynthEngine::voiceSumAt (std::int32_t step) const noexcept
     float s = 0.0f;
 
     // Steady voices all on one ladder hold its lanes in slot order, none of them ending.
-    if (steadyLadder >= 0)
+    if (steadyVoices && soundingLadder >= 0)
     {
-        const LadderLanes& ladder = ladders[static_cast<size_t> (steadyLadder)];
+        const LadderLanes& ladder = ladders[static_cast<size_t> (soundingLadder)];
 
-        for (std::int32_t lane = 0; lane < numSteadyVoices; ++lane)
+        for (std::int32_t lane = 0; lane < numSounding; ++lane)
             s = s + ladder.output (step, lane);
 
         return s;
