@@ -158,6 +158,9 @@ private:
     // (holding steady) or from the envelope lanes, and the oscillator and ladder lanes reading it.
     void startMatrixLanes (bool levelsFromEnvelopeLanes) noexcept;
 
+    // One sample of the matrix and the LFOs' routes on its lanes, and the pitch factors they give.
+    void evaluateMatrixLanes (const SampleControls& controls) noexcept;
+
     // Outside the steady hold, while no voice glides, the voices' envelopes step on lanes, the matrix
     // runs on lanes from their levels, and the levels pass to the ladders a register at a time where
     // every voice is on one ladder. What stays voice by voice (the noise draws, the voices filtering

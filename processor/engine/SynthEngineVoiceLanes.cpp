@@ -32,23 +32,7 @@ void SynthEngine::startLaneVoicesSample (StretchSample& sample, const SampleCont
         skippedNoiseDraws += soundingNoiseDraws;
 
     if (matrixInUse)
-    {
-        MatrixLanes::Shared shared;
-        shared.lfo1 = controls.lfo1;
-        shared.lfo2 = controls.lfo2;
-        shared.modWheel = modWheel;
-        shared.routing = controls.routing;
-        shared.oscMix = params.oscMix;
-        shared.drive = controls.drive;
-        matrixLanes.evaluate (params.mod, shared);
-
-        for (std::int32_t i = 0; i < numSounding; ++i)
-        {
-            const auto lane = static_cast<size_t> (
-                oscillatorLaneOfSlot[static_cast<size_t> (soundingSlots[static_cast<size_t> (i)])]);
-            matrixPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
-        }
-    }
+        evaluateMatrixLanes (controls);
 
     if (soundingLadder >= 0)
     {

@@ -112,6 +112,27 @@ void SynthEngine::startMatrixLanes (bool levelsFromEnvelopeLanes) noexcept
     }
 }
 
+void SynthEngine::evaluateMatrixLanes (const SampleControls& controls) noexcept
+{
+    MatrixLanes::Shared shared;
+    shared.lfo1 = controls.lfo1;
+    shared.lfo2 = controls.lfo2;
+    shared.modWheel = modWheel;
+    shared.routing = controls.routing;
+    shared.oscMix = params.oscMix;
+    shared.drive = controls.drive;
+    matrixLanes.evaluate (params.mod, shared);
+
+    // Each sounding voice's pitch factor at its lane; the lanes of voices whose release has ended
+    // in this render call keep theirs.
+    for (std::int32_t i = 0; i < numSounding; ++i)
+    {
+        const auto lane = static_cast<size_t> (
+            oscillatorLaneOfSlot[static_cast<size_t> (soundingSlots[static_cast<size_t> (i)])]);
+        matrixPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
+    }
+}
+
 bool SynthEngine::voicesHoldSteady() const noexcept
 {
     if (! groupsSteadyVoices || noiseHeard)
@@ -149,19 +170,7 @@ void SynthEngine::startSteadyVoicesSample (StretchSample& sample, const SampleCo
     lastPulseWidth2 = controls.pulseWidth2;
 
     if (matrixInUse)
-    {
-        MatrixLanes::Shared shared;
-        shared.lfo1 = controls.lfo1;
-        shared.lfo2 = controls.lfo2;
-        shared.modWheel = modWheel;
-        shared.routing = controls.routing;
-        shared.oscMix = params.oscMix;
-        shared.drive = controls.drive;
-        matrixLanes.evaluate (params.mod, shared);
-
-        for (size_t lane = 0; lane < static_cast<size_t> (numSounding); ++lane)
-            matrixPitch[lane] = pitchFactorMemo (matrixLanes.pitchMod[lane], Voice::pitchFactor);
-    }
+        evaluateMatrixLanes (controls);
 
     // The levels change only with the LFOs' amplitude route.
     if (! steadyLevelsSet || std::memcmp (&steadyAmpScale, &controls.routing.ampScale, sizeof steadyAmpScale) != 0)

@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 #include "LfoRouting.h"
 #include "ModulationMatrix.h"
+#include "PairedEngines.h"
 #include "Waveforms.h"
 
 #include <gtest/gtest.h>
@@ -12,81 +13,6 @@
 namespace
 {
 using EngineRig::bitsOf;
-
-// Two engines driven alike, one starting its voices' samples on lanes and one voice by voice,
-// compared bit for bit after every render call: the output, the peak, the noise sequence and what
-// the voices keep for later calls.
-class LanesAndSingle
-{
-public:
-    LanesAndSingle (bool eightLanes, bool steadyToo)
-    {
-        lanes.prepare (48000.0);
-        single.prepare (48000.0);
-        lanes.allowEightLanes (eightLanes);
-        single.allowEightLanes (eightLanes);
-        lanes.groupsSteadyVoices = steadyToo;
-        single.groupsSteadyVoices = false;
-        single.startsVoicesOnLanes = false;
-    }
-
-    template <typename Change>
-    void change (Change&& apply)
-    {
-        apply (lanes);
-        apply (single);
-    }
-
-    void render (int n)
-    {
-        EngineRig::startBlock (lanes);
-        EngineRig::startBlock (single);
-        EngineRig::Output a, b;
-        a.render (lanes, n);
-        b.render (single, n);
-
-        for (size_t i = 0; i < a.left.size(); ++i)
-        {
-            ASSERT_EQ (bitsOf (a.left[i]), bitsOf (b.left[i])) << "left, sample " << rendered + (int) i;
-            ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i])) << "right, sample " << rendered + (int) i;
-        }
-
-        ASSERT_EQ (bitsOf (lanes.blockPeak), bitsOf (single.blockPeak)) << "at sample " << rendered;
-        NoiseGenerator lanesNoise = lanes.noise, singleNoise = single.noise;
-        ASSERT_EQ (lanesNoise.nextInt(), singleNoise.nextInt()) << "noise, at sample " << rendered;
-        ASSERT_EQ (lanesNoise.nextInt(), singleNoise.nextInt()) << "noise, at sample " << rendered;
-
-        for (size_t v = 0; v < lanes.voices.size(); ++v)
-        {
-            const Voice& l = lanes.voices[v];
-            const Voice& s = single.voices[v];
-            SCOPED_TRACE (::testing::Message() << "voice " << v << ", at sample " << rendered);
-            ASSERT_EQ (l.active, s.active);
-            ASSERT_EQ (bitsOf (l.pulseWidth1), bitsOf (s.pulseWidth1));
-            ASSERT_EQ (bitsOf (l.pulseWidth2), bitsOf (s.pulseWidth2));
-            ASSERT_EQ (bitsOf (l.phase1), bitsOf (s.phase1));
-            ASSERT_EQ (bitsOf (l.inc1), bitsOf (s.inc1));
-
-            for (const auto& [le, se] :
-                 {std::pair (&l.ampEnv, &s.ampEnv), std::pair (&l.filtEnv, &s.filtEnv)})
-            {
-                ASSERT_EQ (le->stage, se->stage);
-                ASSERT_EQ (bitsOf (le->level), bitsOf (se->level));
-                ASSERT_EQ (le->holdLeft, se->holdLeft);
-            }
-
-            ASSERT_EQ (bitsOf (l.ladder24.s4), bitsOf (s.ladder24.s4));
-            ASSERT_EQ (bitsOf (l.ladder12.s2), bitsOf (s.ladder12.s2));
-        }
-
-        rendered += n;
-    }
-
-private:
-    SynthEngine lanes;
-    SynthEngine single;
-    int rendered = 0;
-};
 
 struct Case
 {
@@ -255,7 +181,7 @@ TEST (LaneVoices, StartingThemOnLanesGivesTheVoiceByVoiceOutputAndState)
                 SCOPED_TRACE (c.name);
                 SCOPED_TRACE (eightLanes ? "eight lanes" : "four lanes");
                 SCOPED_TRACE (steadyToo ? "steady pass too" : "no steady pass");
-                LanesAndSingle pair (eightLanes, steadyToo);
+                PairedEngines pair (eightLanes, steadyToo);
                 pair.change ([&c] (SynthEngine& e) { c.patch (e.params); });
                 std::mt19937 random (7u);
                 auto below = [&random] (size_t n)

@@ -1,81 +1,37 @@
 #include "EngineRig.h"
 #include "LfoRouting.h"
 #include "ModulationMatrix.h"
+#include "PairedEngines.h"
 #include "Waveforms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
 {
 using EngineRig::bitsOf;
 
-// Two engines driven alike, one starting voices that hold at their sustain in one pass and one
-// starting every voice on its own, compared bit for bit after every render call: the output, the
-// peak, and what the voices keep for later calls.
+// The steady pass (and the lanes) against the voice-by-voice start, in blocks of blockSize samples.
 class GroupedAndSingle
 {
 public:
-    GroupedAndSingle (int blockSize, bool eightLanes) : block (blockSize)
-    {
-        grouped.prepare (48000.0);
-        single.prepare (48000.0);
-        grouped.allowEightLanes (eightLanes);
-        single.allowEightLanes (eightLanes);
-        single.groupsSteadyVoices = false;
-    }
+    GroupedAndSingle (int blockSize, bool eightLanes) : pair (eightLanes, true), block (blockSize) {}
 
     template <typename Change>
     void change (Change&& apply)
     {
-        apply (grouped);
-        apply (single);
+        pair.change (std::forward<Change> (apply));
     }
 
-    void render (double seconds)
-    {
-        for (auto samples = static_cast<int> (seconds * 48000.0);
-             samples > 0 && ! ::testing::Test::HasFailure(); samples -= block)
-        {
-            const int n = samples < block ? samples : block;
-            EngineRig::startBlock (grouped);
-            EngineRig::startBlock (single);
-            EngineRig::Output a, b;
-            a.render (grouped, n);
-            b.render (single, n);
-
-            for (size_t i = 0; i < a.left.size(); ++i)
-            {
-                ASSERT_EQ (bitsOf (a.left[i]), bitsOf (b.left[i])) << "left, sample " << rendered + (int) i;
-                ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i]))
-                    << "right, sample " << rendered + (int) i;
-            }
-
-            ASSERT_EQ (bitsOf (grouped.blockPeak), bitsOf (single.blockPeak)) << "at sample " << rendered;
-
-            for (size_t v = 0; v < grouped.voices.size(); ++v)
-            {
-                const Voice& g = grouped.voices[v];
-                const Voice& s = single.voices[v];
-                ASSERT_EQ (g.active, s.active) << "voice " << v;
-                ASSERT_EQ (bitsOf (g.pulseWidth1), bitsOf (s.pulseWidth1)) << "voice " << v;
-                ASSERT_EQ (bitsOf (g.pulseWidth2), bitsOf (s.pulseWidth2)) << "voice " << v;
-                ASSERT_EQ (bitsOf (g.ampEnv.level), bitsOf (s.ampEnv.level)) << "voice " << v;
-                ASSERT_EQ (bitsOf (g.ladder24.s4), bitsOf (s.ladder24.s4)) << "voice " << v;
-            }
-
-            rendered += n;
-        }
-    }
+    void render (double seconds) { pair.render (seconds, block); }
 
 private:
-    SynthEngine grouped;
-    SynthEngine single;
+    PairedEngines pair;
     int block;
-    int rendered = 0;
 };
 
 struct Case
@@ -287,7 +243,10 @@ TEST (SteadyVoices, SharedModulationFollowsEveryChangeBetweenBlocks)
         std::vector<BlockChange> changes;
     } cases[] = {
         {"matrix off, on, off",
-         {{20, [] (EngineParams& p) { p.mod[0] = {MM::sourceVelocity, MM::destinationPitch, 0.5f}; }},
+         {{20,
+           [] (EngineParams& p) {
+               p.mod[0] = {MM::sourceVelocity, MM::destinationPitch, 0.5f};
+           }},
           {30, [] (EngineParams& p) { p.mod[0] = {}; }}}},
         {"drive moved without LFO routes", {{20, [] (EngineParams& p) { p.filterDrive = 0.8f; }}}},
         {"an LFO route dropped",
@@ -335,7 +294,7 @@ TEST (SteadyVoices, TheMatrixSwitchedOffLeavesTheNoteAtItsOwnPitch)
 
     const auto atBlock = [] (int block) { return static_cast<size_t> (block * 256); };
     EXPECT_NEAR (EngineRig::frequencyIn (out.left, atBlock (20), atBlock (40), 48000.0), 220.0, 1.0);
-    EXPECT_NEAR (EngineRig::frequencyIn (out.left, atBlock (60), atBlock (80), 48000.0), 220.0 * std::exp2 (0.35),
-                 1.0);
+    EXPECT_NEAR (EngineRig::frequencyIn (out.left, atBlock (60), atBlock (80), 48000.0),
+                 220.0 * std::exp2 (0.35), 1.0);
     EXPECT_NEAR (EngineRig::frequencyIn (out.left, atBlock (100), atBlock (120), 48000.0), 220.0, 1.0);
 }
