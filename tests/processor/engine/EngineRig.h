@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModulationMatrix.h"
 #include "SynthEngine.h"
 #include "Waveforms.h"
 
@@ -163,6 +164,17 @@ inline void route (EngineParams& p, int lfo, std::int32_t target, float amount, 
     (lfo == 1 ? p.lfo1Target : p.lfo2Target) = target;
     (lfo == 1 ? p.lfo1Amount : p.lfo2Amount) = amount;
     (lfo == 1 ? p.lfo1Rate : p.lfo2Rate) = rateHz;
+}
+
+// All four matrix slots in use, each from another kind of source: LFO 1 to the cutoff, LFO 2 to the
+// pitch, the amplitude envelope to the oscillator mix, the key to the drive.
+inline void useFourMatrixSlots (EngineParams& p)
+{
+    using MM = ModulationMatrix;
+    p.mod = {ModSlot{MM::sourceLfo1, MM::destinationCutoff, 0.25f},
+             ModSlot{MM::sourceLfo2, MM::destinationPitch, 0.0625f},
+             ModSlot{MM::sourceAmpEnv, MM::destinationOscMix, 0.5f},
+             ModSlot{MM::sourceKeytrack, MM::destinationDrive, 0.5f}};
 }
 
 // RMS of consecutive windows: the level of the sound over time.

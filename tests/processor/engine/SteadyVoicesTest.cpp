@@ -112,14 +112,10 @@ const Case cases[] = {
     {"every matrix source and destination, LFO routes, mod wheel moved while held", 128,
      [] (EngineParams& p)
      {
-         using MM = ModulationMatrix;
          p.maxVoices = 16;
          p.unisonVoices = 7.0f;
          p.resonance = 0.8f;
-         p.mod = {ModSlot{MM::sourceLfo1, MM::destinationCutoff, 0.25f},
-                  ModSlot{MM::sourceLfo2, MM::destinationPitch, 0.0625f},
-                  ModSlot{MM::sourceAmpEnv, MM::destinationOscMix, 0.5f},
-                  ModSlot{MM::sourceKeytrack, MM::destinationDrive, 0.5f}};
+         EngineRig::useFourMatrixSlots (p);
          EngineRig::route (p, 1, LfoRouting::targetCutoff, 0.5f, 2.0f);
          EngineRig::route (p, 2, LfoRouting::targetFiltEnv, 0.5f, 7.0f);
      },

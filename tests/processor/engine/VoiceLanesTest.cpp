@@ -8,7 +8,6 @@
 
 namespace
 {
-using MM = ModulationMatrix;
 
 struct Patch
 {
@@ -27,10 +26,7 @@ const Patch patches[] = {
      {
          p.unisonVoices = 7.0f;
          p.resonance = 0.8f;
-         p.mod = {ModSlot{MM::sourceLfo1, MM::destinationCutoff, 0.25f},
-                  ModSlot{MM::sourceLfo2, MM::destinationPitch, 0.0625f},
-                  ModSlot{MM::sourceAmpEnv, MM::destinationOscMix, 0.5f},
-                  ModSlot{MM::sourceKeytrack, MM::destinationDrive, 0.5f}};
+         EngineRig::useFourMatrixSlots (p);
          p.lfo1Target = 2;
          p.lfo1Amount = 0.5f;
          p.lfo2Target = 3;
