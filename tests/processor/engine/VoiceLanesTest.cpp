@@ -8,7 +8,6 @@
 
 namespace
 {
-
 struct Patch
 {
     const char* name;
