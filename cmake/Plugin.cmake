@@ -36,10 +36,12 @@ target_include_directories (Vexlor PUBLIC
     "${PROJECT_SOURCE_DIR}/widgets"
     "${PROJECT_SOURCE_DIR}/editor")
 
-# The VST3 wrapper, compiled into Vexlor_VST3, without its heap calls on the audio thread.
+# The VST3 wrapper, compiled into Vexlor_VST3, without its heap calls on the audio thread and with
+# what hosts send beyond the format's rules handled.
 include ("${CMAKE_CURRENT_LIST_DIR}/Vst3WrapperFixes.cmake")
 vexlor_use_vst3_wrapper_fixes (Vexlor)
 vexlor_use_vst3_wrapper_fixes (Vexlor_VST3)
+vexlor_compile_fixed_vst3_wrapper (Vexlor_VST3)
 
 target_compile_definitions (Vexlor
     PUBLIC

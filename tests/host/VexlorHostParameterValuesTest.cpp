@@ -1,0 +1,221 @@
+#include "../common/ExpectedParameters.h"
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+// Values that are not numbers, as a damaged automation lane or a controller script's bug sends them,
+// reach the plug-in through the host's parameter changes: every one of Vexlor's parameters, the
+// bypass, and the hidden parameters that carry MIDI controllers in VST3.
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int blockSize = 1024;
+
+struct BadValue
+{
+    const char* name;
+    float value;
+};
+
+const BadValue badValues[] = {
+    {"NaN", std::numeric_limits<float>::quiet_NaN()},
+    {"+inf", std::numeric_limits<float>::infinity()},
+    {"-inf", -std::numeric_limits<float>::infinity()},
+};
+
+// Plays blocks and keeps the peak and finiteness of everything played since the last look.
+struct Session
+{
+    explicit Session (juce::AudioPluginInstance& i) : instance (i) {}
+
+    juce::AudioPluginInstance& instance;
+    bool finite = true;
+
+    float play (int blocks, juce::MidiBuffer midi = {})
+    {
+        float peak = 0.0f;
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            instance.processBlock (buffer, midi);
+            midi.clear();
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float sample = buffer.getSample (ch, i);
+                    finite = finite && std::isfinite (sample);
+                    peak = std::max (peak, std::abs (sample));
+                }
+        }
+
+        return peak;
+    }
+};
+
+juce::MidiBuffer notes (std::initializer_list<int> keys, bool on)
+{
+    juce::MidiBuffer midi;
+    for (const int key : keys)
+        midi.addEvent (on ? juce::MidiMessage::noteOn (1, key, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, key),
+                       17);
+    return midi;
+}
+
+// The hosted parameter of one of Vexlor's IDs, the bypass ("bypass"), or a MIDI-controller
+// parameter by the name the VST3 wrapper gives it ("MIDI CC <channel index>|<controller>").
+juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance, const std::string& name)
+{
+    if (name == "bypass")
+        return instance.getBypassParameter();
+
+    if (name.rfind ("MIDI CC ", 0) != 0)
+        return PluginHost::parameter (instance, name.c_str());
+
+    for (auto* p : instance.getParameters())
+        if (p->getName (64) == juce::String (name))
+            return p;
+
+    return nullptr;
+}
+
+std::vector<std::string> everyParameterAHostCanSend()
+{
+    std::vector<std::string> names;
+
+    for (const auto& p : expected::parameters)
+        names.emplace_back (p.id);
+
+    // The bypass, then the mod wheel, all notes off, channel pressure and pitch bend of channel 1.
+    for (const char* other : {"bypass", "MIDI CC 0|1", "MIDI CC 0|123", "MIDI CC 0|128", "MIDI CC 0|129"})
+        names.emplace_back (other);
+
+    return names;
+}
+
+// Vexlor's 58 values as a fresh instance has them once the state is restored into it.
+std::vector<float> restoredValues (juce::AudioPluginInstance& source)
+{
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    auto fresh = PluginHost::load (rate, blockSize);
+    std::vector<float> values;
+
+    if (fresh == nullptr)
+        return values;
+
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& p : expected::parameters)
+        values.push_back (PluginHost::parameter (*fresh, p.id)->getValue());
+
+    return values;
+}
+} // namespace
+
+TEST (HostParameterValues, ValuesThatAreNotNumbersNeverReachTheSoundTheStateOrTheTexts)
+{
+    for (const auto& name : everyParameterAHostCanSend())
+    {
+        SCOPED_TRACE (name);
+        auto instance = PluginHost::load (rate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (rate, blockSize);
+        auto* parameter = find (*instance, name);
+        ASSERT_NE (parameter, nullptr);
+        const float good = parameter->getDefaultValue();
+        Session session (*instance);
+
+        for (const auto& bad : badValues)
+        {
+            SCOPED_TRACE (bad.name);
+            session.play (2, notes ({48, 55}, true));
+
+            // One block with the bad value, while two notes sound and a third starts.
+            parameter->setValue (bad.value);
+            session.play (1, notes ({64}, true));
+            EXPECT_TRUE (session.finite);
+
+            // A real value again: the notes end within their release, and a new note sounds. A note
+            // takes its release time when it starts, so +inf on "Release" gives the third note the
+            // longest release, 20 s, as a time constant: that one is cut short by activating again.
+            parameter->setValue (good);
+            session.play (2, notes ({48, 55, 64}, false));
+            session.play (2 * static_cast<int> (rate) / blockSize);
+
+            if (name == "release" && bad.value > 0.0f)
+            {
+                instance->releaseResources();
+                instance->prepareToPlay (rate, blockSize);
+            }
+            else
+            {
+                EXPECT_LT (session.play (4), 1.0e-4f) << "a note hangs";
+            }
+
+            EXPECT_GT (session.play (4, notes ({60}, true)), 0.01f) << "the instrument went silent";
+            session.play (static_cast<int> (rate) / blockSize, notes ({60}, false));
+            EXPECT_TRUE (session.finite);
+
+            // A value text asked for the bad value is a real text.
+            const auto text = parameter->getText (bad.value, 64).toLowerCase();
+            EXPECT_FALSE (text.contains ("nan") || text.contains ("inf")) << text;
+        }
+
+        for (const float value : restoredValues (*instance))
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << value;
+    }
+}
+
+TEST (HostParameterValues, NaNKeepsTheLastValueAndInfinitiesClampToTheRangesEnds)
+{
+    struct Case
+    {
+        const char* id;
+        float before; // normalised
+    };
+
+    // A skewed float, a stepped float, a choice and a toggle.
+    for (const auto c : {Case{"cutoff", 0.3f}, Case{"decay", 0.55f}, Case{"filterType", 0.5f}, Case{"chorus", 0.0f}})
+    {
+        SCOPED_TRACE (c.id);
+        auto instance = PluginHost::load (rate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (rate, blockSize);
+        auto* parameter = PluginHost::parameter (*instance, c.id);
+        ASSERT_NE (parameter, nullptr);
+        const auto index = static_cast<size_t> (parameter->getParameterIndex());
+        Session session (*instance);
+
+        parameter->setValue (c.before);
+        session.play (1);
+        const float held = restoredValues (*instance).at (index);
+
+        const struct
+        {
+            float sent, expected;
+        } steps[] = {{badValues[0].value, held}, {badValues[1].value, 1.0f}, {badValues[2].value, 0.0f}};
+
+        for (const auto& step : steps)
+        {
+            parameter->setValue (step.sent);
+            session.play (1);
+            EXPECT_NEAR (restoredValues (*instance).at (index), step.expected, 1.0e-6f) << step.sent;
+        }
+
+        // NaN after an infinity keeps the clamped end.
+        parameter->setValue (badValues[1].value);
+        session.play (1);
+        parameter->setValue (badValues[0].value);
+        session.play (1);
+        EXPECT_NEAR (restoredValues (*instance).at (index), 1.0f, 1.0e-6f);
+    }
+}

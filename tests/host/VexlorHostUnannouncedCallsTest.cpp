@@ -1,0 +1,252 @@
+#include "DirectPlugin.h"
+#include "HostEventList.h"
+#include "HostParameterChanges.h"
+#include "PluginHost.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstmidicontrollers.h>
+#pragma GCC diagnostic pop
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Process calls of a shape the host never announced: longer than the block size it prepared the
+// plug-in for, and calls that only flush parameters but carry events.
+namespace
+{
+using namespace Steinberg;
+
+struct TimedNote
+{
+    int position;
+    juce::MidiMessage message;
+};
+
+// Notes on both sides of the pieces' edges (64, 512 and 4096), and at the call's last sample.
+const TimedNote notesOverOneLongCall[] = {
+    {0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100)},
+    {63, juce::MidiMessage::noteOn (1, 55, (juce::uint8) 90)},
+    {64, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 80)},
+    {511, juce::MidiMessage::noteOff (1, 55)},
+    {512, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 70)},
+    {3000, juce::MidiMessage::noteOn (1, 76, (juce::uint8) 60)},
+    {4096, juce::MidiMessage::noteOff (1, 48)},
+    {5001, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 127)},
+    {8191, juce::MidiMessage::noteOff (1, 60)},
+};
+
+constexpr int longCall = 8192;
+
+// Plays the notes in one call of longCall samples, or in calls of blockSize, then a few blocks more,
+// and gives the left and right channels one after the other.
+std::vector<float> play (int preparedBlockSize, int callSize)
+{
+    auto instance = PluginHost::load (48000.0, preparedBlockSize);
+
+    if (instance == nullptr)
+        return {};
+
+    instance->prepareToPlay (48000.0, preparedBlockSize);
+
+    std::vector<float> left, right;
+    const int total = longCall + 4 * preparedBlockSize;
+
+    for (int start = 0; start < total;)
+    {
+        const int samples = start < longCall ? callSize : preparedBlockSize;
+        juce::AudioBuffer<float> buffer (2, samples);
+        buffer.clear();
+        juce::MidiBuffer midi;
+
+        for (const auto& note : notesOverOneLongCall)
+            if (note.position >= start && note.position < start + samples)
+                midi.addEvent (note.message, note.position - start);
+
+        instance->processBlock (buffer, midi);
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + samples);
+        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + samples);
+        start += samples;
+    }
+
+    left.insert (left.end(), right.begin(), right.end());
+    return left;
+}
+
+Vst::Event noteOn (int16 pitch)
+{
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOnEvent;
+    e.noteOn.pitch = pitch;
+    e.noteOn.velocity = 0.8f;
+    e.noteOn.noteId = -1;
+    return e;
+}
+
+Vst::Event noteOff (int16 pitch)
+{
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOffEvent;
+    e.noteOff.pitch = pitch;
+    e.noteOff.noteId = -1;
+    return e;
+}
+
+// The plug-in reached straight through the VST3 interfaces, set up and activated as a host does.
+class DirectSession
+{
+public:
+    DirectSession()
+    {
+        if (! plugin.isReady())
+            return;
+
+        auto& component = plugin.component();
+        component.activateBus (Vst::kAudio, Vst::kInput, 0, true);
+        component.activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+        component.activateBus (Vst::kEvent, Vst::kInput, 0, true);
+        Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+        plugin.audioProcessor().setBusArrangements (&stereo, 1, &stereo, 1);
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, 48000.0};
+        plugin.audioProcessor().setupProcessing (setup);
+        ready = component.setActive (true) == kResultOk;
+        plugin.audioProcessor().setProcessing (true);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            inputPointers[ch] = channels[ch].data();
+            outputPointers[ch] = channels[ch + 2].data();
+        }
+
+        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.channelBuffers32 = inputPointers;
+        outputBus.channelBuffers32 = outputPointers;
+    }
+
+    ~DirectSession()
+    {
+        if (ready)
+        {
+            plugin.audioProcessor().setProcessing (false);
+            plugin.component().setActive (false);
+        }
+    }
+
+    // The ID of the parameter that carries a controller of MIDI channel 1.
+    Vst::ParamID controllerParameter (Vst::CtrlNumber number)
+    {
+        Vst::IMidiMapping* mapping = nullptr;
+        Vst::ParamID id = 0;
+
+        if (plugin.controller().queryInterface (Vst::IMidiMapping::iid, reinterpret_cast<void**> (&mapping)) ==
+            kResultOk)
+        {
+            mapping->getMidiControllerAssignment (0, 0, number, id);
+            mapping->release();
+        }
+
+        return id;
+    }
+
+    // Blocks of audio for the given time; gives their peak.
+    float play (double seconds)
+    {
+        float peak = 0.0f;
+
+        for (int block = 0; block < static_cast<int> (seconds * 48000.0) / blockSize; ++block)
+        {
+            process (blockSize);
+
+            for (size_t ch = 2; ch < 4; ++ch)
+                for (const float sample : channels[ch])
+                    peak = std::max (peak, std::abs (sample));
+        }
+
+        return peak;
+    }
+
+    // A call that only flushes parameters: no samples, no buses.
+    void flush() { process (0); }
+
+    bool ready = false;
+    HostEventList events;
+    HostParameterChanges changes;
+
+private:
+    void process (int samples)
+    {
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = samples;
+        data.numInputs = data.numOutputs = samples > 0 ? 1 : 0;
+        data.inputs = samples > 0 ? &inputBus : nullptr;
+        data.outputs = samples > 0 ? &outputBus : nullptr;
+        data.inputEvents = &events;
+        data.inputParameterChanges = &changes;
+        plugin.audioProcessor().process (data);
+        events.clear();
+        changes.clear();
+    }
+
+    static constexpr int blockSize = 256;
+    DirectPlugin plugin;
+    std::vector<float> channels[4] = {std::vector<float> (blockSize), std::vector<float> (blockSize),
+                                      std::vector<float> (blockSize), std::vector<float> (blockSize)};
+    float* inputPointers[2] = {};
+    float* outputPointers[2] = {};
+    Vst::AudioBusBuffers inputBus{}, outputBus{};
+};
+} // namespace
+
+TEST (HostUnannouncedCalls, ACallLongerThanAnnouncedSoundsAsTheSameNotesInAnnouncedBlocks)
+{
+    for (const int prepared : {64, 512})
+    {
+        SCOPED_TRACE (prepared);
+        const auto whole = play (prepared, longCall);
+        const auto inBlocks = play (prepared, prepared);
+
+        ASSERT_EQ (whole.size(), inBlocks.size());
+        EXPECT_EQ (whole, inBlocks);
+        EXPECT_GT (*std::max_element (whole.begin(), whole.end()), 0.01f);
+        EXPECT_TRUE (std::all_of (whole.begin(), whole.end(), [] (float x) { return std::isfinite (x); }));
+    }
+}
+
+TEST (HostUnannouncedCalls, EventsOfACallThatOnlyFlushesParametersStillAct)
+{
+    struct Case
+    {
+        const char* name;
+        bool byController; // all notes off as the controller's parameter, else note-offs
+    };
+
+    for (const auto c : {Case{"note-offs", false}, Case{"all notes off", true}})
+    {
+        SCOPED_TRACE (c.name);
+        DirectSession session;
+        ASSERT_TRUE (session.ready);
+
+        session.events.add (noteOn (60));
+        session.events.add (noteOn (64));
+        ASSERT_GT (session.play (0.3), 0.01f);
+
+        if (c.byController)
+        {
+            session.changes.add (session.controllerParameter (Vst::kCtrlAllNotesOff), 0, 0.0);
+        }
+        else
+        {
+            session.events.add (noteOff (60));
+            session.events.add (noteOff (64));
+        }
+
+        session.flush();
+        session.play (2.5);
+        EXPECT_EQ (session.play (0.25), 0.0f) << "the notes hang";
+    }
+}
