@@ -1,5 +1,7 @@
 #include "HostEventList.h"
 
+HostEventList::HostEventList (int capacity) : events (static_cast<size_t> (capacity)) {}
+
 void HostEventList::clear()
 {
     count = 0;

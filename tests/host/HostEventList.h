@@ -5,7 +5,7 @@
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstevents.h>
 #pragma GCC diagnostic pop
 
-#include <array>
+#include <vector>
 
 // The events of one block as a host hands them to process: a list of fixed capacity that the host
 // fills before the call, so that nothing on the host's side allocates during it. It lives on the
@@ -13,6 +13,8 @@
 class HostEventList : public Steinberg::Vst::IEventList
 {
 public:
+    explicit HostEventList (int capacity = 64);
+
     void clear();
 
     // False when the list is full.
@@ -27,6 +29,6 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 private:
-    std::array<Steinberg::Vst::Event, 64> events{};
+    std::vector<Steinberg::Vst::Event> events;
     int count = 0;
 };

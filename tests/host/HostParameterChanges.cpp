@@ -9,6 +9,11 @@ bool isInterface (const Steinberg::TUID iid, const Steinberg::TUID own)
 }
 } // namespace
 
+HostParameterChanges::HostParameterChanges (int numQueues, int pointsPerQueue)
+    : queues (static_cast<size_t> (numQueues), Queue (pointsPerQueue))
+{
+}
+
 void HostParameterChanges::clear()
 {
     count = 0;
@@ -52,6 +57,8 @@ Steinberg::tresult PLUGIN_API HostParameterChanges::queryInterface (const Steinb
     *object = isInterface (requested, Steinberg::Vst::IParameterChanges::iid) ? this : nullptr;
     return *object != nullptr ? Steinberg::kResultOk : Steinberg::kNoInterface;
 }
+
+HostParameterChanges::Queue::Queue (int capacity) : points (static_cast<size_t> (capacity)) {}
 
 void HostParameterChanges::Queue::open (Steinberg::Vst::ParamID parameter)
 {

@@ -5,7 +5,7 @@
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstparameterchanges.h>
 #pragma GCC diagnostic pop
 
-#include <array>
+#include <vector>
 
 // The parameter changes of one block, one queue of points per parameter, as a host hands them to
 // process (or takes them back from it): fixed capacity, so that nothing on the host's side allocates
@@ -14,6 +14,8 @@
 class HostParameterChanges : public Steinberg::Vst::IParameterChanges
 {
 public:
+    explicit HostParameterChanges (int numQueues = 128, int pointsPerQueue = 16);
+
     void clear();
 
     // Adds a point to the parameter's queue, opening the queue with the parameter's first point;
@@ -33,6 +35,8 @@ private:
     class Queue : public Steinberg::Vst::IParamValueQueue
     {
     public:
+        explicit Queue (int capacity = 16);
+
         void open (Steinberg::Vst::ParamID parameter);
 
         Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
@@ -56,10 +60,10 @@ private:
         };
 
         Steinberg::Vst::ParamID id = 0;
-        std::array<Point, 16> points{};
+        std::vector<Point> points;
         int count = 0;
     };
 
-    std::array<Queue, 128> queues;
+    std::vector<Queue> queues;
     int count = 0;
 };

@@ -111,15 +111,27 @@ struct Totals
     float peak = 0.0f;
 };
 
-// Plays blocks through the plug-in's process, on a thread of its own as a host's audio thread does,
-// with notes, controllers, system-exclusive messages and parameter changes in every block. Every
-// event and change is set up before the call; only the call itself is counted.
+// What each block carries.
+enum class Traffic
+{
+    // Notes, controllers, system-exclusive messages and parameter changes, a few of each.
+    mixed,
+    // As many short MIDI events as a block may carry without a heap call: 2048 notes and 2048
+    // points of the MIDI-controller parameters, which become events too.
+    dense
+};
+
+constexpr int denseEvents = 4096;
+
+// Plays blocks through the plug-in's process, on a thread of its own as a host's audio thread does.
+// Every event and change is set up before the call; only the call itself is counted.
 class AudioThreadSession
 {
 public:
-    AudioThreadSession (DirectPlugin& pluginToPlay, double sampleRate, int samplesPerBlock)
-        : plugin (pluginToPlay), rate (sampleRate), blockSize (samplesPerBlock),
+    AudioThreadSession (DirectPlugin& pluginToPlay, double sampleRate, int samplesPerBlock, Traffic kind)
+        : plugin (pluginToPlay), rate (sampleRate), blockSize (samplesPerBlock), traffic (kind),
           inputs (4, std::vector<float> (static_cast<size_t> (samplesPerBlock), 0.0f)),
+          events (denseEvents), changes (128, denseEvents / 2), changesBack (128, 16),
           parameters (automatedParameters (plugin.controller())),
           controllers (midiControllers (plugin.controller()))
     {
@@ -186,7 +198,10 @@ private:
 
         for (int block = 0; block < blocks; ++block)
         {
-            fill (block, random);
+            if (traffic == Traffic::dense)
+                fillDense (block, random);
+            else
+                fill (block, random);
 
             int allocations = 0, releases = 0;
             tresult result = kResultOk;
@@ -259,9 +274,39 @@ private:
                 sample = 0.25f * (random.nextFloat() - 0.5f);
     }
 
+    void fillDense (int block, juce::Random& random)
+    {
+        events.clear();
+        changes.clear();
+        changesBack.clear();
+        data.numSamples = blockSize;
+
+        // Spread over the block in order, as the format wants them. The first block starts a chord
+        // that sounds throughout; every other note event releases a key that is not held.
+        constexpr int notes = denseEvents / 2;
+        for (int i = 0; i < notes; ++i)
+        {
+            const auto offset = static_cast<int32> (i * blockSize / notes);
+            events.add (block == 0 && i < 8 ? noteOn (offset, static_cast<int16> (48 + 3 * i), 0.6f)
+                                            : noteOff (offset, static_cast<int16> (100 + i % 20)));
+        }
+
+        // All notes off stays out, so that the chord keeps sounding.
+        std::vector<Vst::ParamID> moving;
+        for (const auto& c : controllers)
+            if (c.number != Vst::kCtrlAllNotesOff)
+                moving.push_back (c.id);
+
+        constexpr int points = denseEvents - notes;
+        for (int k = 0; k < points; ++k)
+            changes.add (moving[static_cast<size_t> (k) % moving.size()], static_cast<int32> (k * blockSize / points),
+                         random.nextDouble());
+    }
+
     DirectPlugin& plugin;
     double rate;
     int blockSize;
+    Traffic traffic;
     std::vector<std::vector<float>> inputs; // two inputs, then two outputs
     std::array<float*, 2> inputPointers{}, outputPointers{};
     Vst::AudioBusBuffers inputBus{}, outputBus{};
@@ -273,6 +318,46 @@ private:
     std::vector<Vst::ParamID> parameters;
     std::vector<Controller> controllers;
 };
+} // namespace
+
+namespace
+{
+// Sets the plug-in up as a host does, plays the blocks on a thread of their own and checks that
+// their process calls made no heap call.
+void expectNoHeapCall (double sampleRate, int blockSize, Traffic traffic, int blocks)
+{
+    DirectPlugin plugin;
+    ASSERT_TRUE (plugin.isReady());
+
+    // As a host does before it activates the plug-in: both audio buses and the event input on.
+    auto& component = plugin.component();
+    ASSERT_EQ (component.activateBus (Vst::kAudio, Vst::kInput, 0, true), kResultTrue);
+    ASSERT_EQ (component.activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultTrue);
+    ASSERT_EQ (component.activateBus (Vst::kEvent, Vst::kInput, 0, true), kResultTrue);
+
+    auto& processor = plugin.audioProcessor();
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    ASSERT_EQ (processor.setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, sampleRate};
+    ASSERT_EQ (processor.setupProcessing (setup), kResultOk);
+    ASSERT_EQ (component.setActive (true), kResultOk);
+    processor.setProcessing (true);
+
+    AudioThreadSession session (plugin, sampleRate, blockSize, traffic);
+    ASSERT_TRUE (session.sees59ParametersAnd5Controllers());
+    const auto totals = session.play (blocks);
+
+    processor.setProcessing (false);
+    component.setActive (false);
+
+    EXPECT_LE (totals.firstCallAllocations, 1) << "beyond the thread's block of thread-local storage";
+    EXPECT_EQ (totals.firstCallReleases, 0);
+    EXPECT_EQ (totals.allocations, 0) << "first in block " << totals.firstBlockWithHeapCall;
+    EXPECT_EQ (totals.releases, 0) << "first in block " << totals.firstBlockWithHeapCall;
+    EXPECT_EQ (totals.failedCalls, 0);
+    EXPECT_GT (totals.peak, 0.01f) << "the blocks played no sound: was anything processed?";
+    EXPECT_TRUE (std::isfinite (totals.peak));
+}
 } // namespace
 
 TEST (HostRealTime, ProcessCallsMakeNoHeapCall)
@@ -289,37 +374,19 @@ TEST (HostRealTime, ProcessCallsMakeNoHeapCall)
     for (const auto c : {Case{44100.0, 512}, Case{48000.0, 64}, Case{192000.0, 1024}})
     {
         SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, blocks of " << c.blockSize);
-        DirectPlugin plugin;
-        ASSERT_TRUE (plugin.isReady());
+        expectNoHeapCall (c.sampleRate, c.blockSize, Traffic::mixed, 400);
+    }
+}
 
-        // As a host does before it activates the plug-in: both audio buses and the event input on.
-        auto& component = plugin.component();
-        ASSERT_EQ (component.activateBus (Vst::kAudio, Vst::kInput, 0, true), kResultTrue);
-        ASSERT_EQ (component.activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultTrue);
-        ASSERT_EQ (component.activateBus (Vst::kEvent, Vst::kInput, 0, true), kResultTrue);
+TEST (HostRealTime, BlocksOf4096NotesAndControllersMakeNoHeapCall)
+{
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
 
-        auto& processor = plugin.audioProcessor();
-        Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
-        ASSERT_EQ (processor.setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
-        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, c.blockSize, c.sampleRate};
-        ASSERT_EQ (processor.setupProcessing (setup), kResultOk);
-        ASSERT_EQ (component.setActive (true), kResultOk);
-        processor.setProcessing (true);
-
-        AudioThreadSession session (plugin, c.sampleRate, c.blockSize);
-        ASSERT_TRUE (session.sees59ParametersAnd5Controllers());
-        const auto totals = session.play (400);
-
-        processor.setProcessing (false);
-        component.setActive (false);
-
-        EXPECT_LE (totals.firstCallAllocations, 1) << "beyond the thread's block of thread-local storage";
-        EXPECT_EQ (totals.firstCallReleases, 0);
-        EXPECT_EQ (totals.allocations, 0) << "first in block " << totals.firstBlockWithHeapCall;
-        EXPECT_EQ (totals.releases, 0) << "first in block " << totals.firstBlockWithHeapCall;
-        EXPECT_EQ (totals.failedCalls, 0);
-        EXPECT_GT (totals.peak, 0.01f) << "the blocks played no sound: was anything processed?";
-        EXPECT_TRUE (std::isfinite (totals.peak));
+    for (const int blockSize : {64, 1024})
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        expectNoHeapCall (48000.0, blockSize, Traffic::dense, 20);
     }
 }
 
