@@ -74,7 +74,7 @@ VEXLOR_LANES_INLINE F expm1 (F x) noexcept
     const F high = fromBits (bits ((r - (e + twoToMinusK)) + 1.0f) + exponentStep);
 
     F y = k < 23 ? middle : high;
-    y = (k <= -2) | (k > 56) ? farOut : y;
+    y = ((k <= -2) | (k > 56)) ? farOut : y;
     if (! withinTanh)
     {
         const F whenOne = r < -0.25f ? -2.0f * (e - (r + 0.5f)) : 1.0f + 2.0f * (r - e);
@@ -96,7 +96,7 @@ VEXLOR_LANES_INLINE F expm1 (F x) noexcept
     // Beyond 27 ln2 below zero the result is -1; beyond the range, infinity, and NaN stays NaN.
     const I huge = hx >= 0x4195b844;
     y = (huge & negative) ? splat<F> (-1.0f) : y;
-    y = (hx >= 0x42b17218) & ~negative ? splat<F> (INFINITY) : y;
+    y = ((hx >= 0x42b17218) & ~negative) ? splat<F> (INFINITY) : y;
     y = hx == 0x7f800000 ? (negative ? splat<F> (-1.0f) : x) : y;
     return hx > 0x7f800000 ? x + x : y;
 }

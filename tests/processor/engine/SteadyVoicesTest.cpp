@@ -44,7 +44,7 @@ struct Case
 
 void nothing (GroupedAndSingle&) {}
 
-const Case cases[] = {
+const Case heldChordCases[] = {
     {"default patch", 256, [] (EngineParams&) {}, nothing},
     {"level moved every sample by an LFO, pulse widths and pan ramping", 100,
      [] (EngineParams& p)
@@ -162,7 +162,7 @@ const Case cases[] = {
 TEST (SteadyVoices, StartingThemTogetherGivesTheVoiceByVoiceOutputAndState)
 {
     for (const bool eightLanes : {false, true})
-        for (const auto& c : cases)
+        for (const auto& c : heldChordCases)
         {
             SCOPED_TRACE (c.name);
             SCOPED_TRACE (eightLanes ? "eight lanes" : "four lanes");
