@@ -7,9 +7,14 @@
 
 namespace
 {
-// Room for a block of 4096 events of three bytes (notes and controllers), each stored with its
-// position and size: more than a host hands over in one block, so that the room never grows.
-constexpr size_t blockEventBytes = 4096 * (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+// Room for the most events one block brings, each stored with its position and size: a host's 4096
+// events of up to three bytes (notes and controllers; longer messages are never copied in), and all
+// that the on-screen keyboard can add at once. Reserved once, so that filling it on the audio thread
+// never grows it; a host sending more in one block would make it grow.
+constexpr size_t maxHostEvents = 4096;
+constexpr size_t bytesPerEvent = sizeof (juce::int32) + sizeof (juce::uint16) + 3;
+constexpr size_t blockEventBytes =
+    (maxHostEvents + static_cast<size_t> (KeyboardStateBridge::maxNotesPerBlock)) * bytesPerEvent;
 } // namespace
 
 VexlorAudioProcessor::VexlorAudioProcessor()
