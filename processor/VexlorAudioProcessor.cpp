@@ -24,6 +24,9 @@ VexlorAudioProcessor::VexlorAudioProcessor()
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     blockEvents.ensureSize (blockEventBytes);
+
+    // The base class announced its buses before this object could hear it.
+    outputChannels.store (getMainBusNumOutputChannels());
 }
 
 VexlorAudioProcessor::~VexlorAudioProcessor() = default;
@@ -47,6 +50,11 @@ void VexlorAudioProcessor::releaseResources()
     engine.releaseAll();
 }
 
+void VexlorAudioProcessor::numChannelsChanged()
+{
+    outputChannels.store (getMainBusNumOutputChannels());
+}
+
 void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     VectorState::clean();
@@ -59,7 +67,6 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     juce::ScopedNoDenormals noDenormals;
-    const int channels = juce::jmin (buffer.getNumChannels(), 2);
 
     EngineParams snapshot;
     parameterSnapshot.read (snapshot);
@@ -70,8 +77,12 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     collectEvents (midiMessages);
     midiMessages.clear(); // the plug-in sends no MIDI
 
-    // Whatever arrived in the buffer, the input bus's audio included, is discarded.
+    // Whatever arrived in the buffer, the input bus's audio included, is discarded. The buffer has a
+    // channel for each of the input bus's too: only the output bus's are rendered, so that a mono
+    // track hears the mono mix rather than the left side of a balanced stereo one.
     buffer.clear();
+    const int channels =
+        juce::jmin (outputChannels.load (std::memory_order_relaxed), buffer.getNumChannels(), 2);
 
     // The block is rendered in stretches between its events, so that each event acts from its own
     // sample on and a block sounds the same whatever size the host cuts it into. Events at one

@@ -22,6 +22,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
+    /** Follows the main output bus's channel count, for the audio thread to render that many. */
+    void numChannelsChanged() override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -61,6 +64,10 @@ private:
     // The block's events: the host's short messages with the on-screen keyboard's notes merged in.
     // Its room is reserved once, so that filling it on the audio thread does not allocate.
     juce::MidiBuffer blockEvents;
+
+    // The main output bus's channel count, set where the layout changes: the audio thread renders for
+    // it rather than for the buffer, which also carries the input bus's channels.
+    std::atomic<int> outputChannels{0};
 
     // Carries the on-screen keyboard's notes to the audio thread and the host's notes back, without
     // the keyboard state's lock. Declared after keyboardState, so that it stops listening first.

@@ -304,6 +304,71 @@ TEST (VexlorAudioProcessorBlock, ChannelCountsShapeTheOutput)
     }
 }
 
+TEST (VexlorAudioProcessorBlock, TheOutputBusDecidesTheChannelsRendered)
+{
+    // A mono track keeps the stereo input bus, so its buffer still has two channels: the first gets
+    // exactly what a buffer of one channel gets, pan or not, and the second stays silent.
+    using Set = juce::AudioChannelSet;
+
+    struct Rendered
+    {
+        juce::AudioBuffer<float> all;
+        bool noteSounding;
+    };
+
+    auto render = [] (Set output, int bufferChannels, float pan)
+    {
+        auto processor = std::make_unique<VexlorAudioProcessor>();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::stereo());
+        layout.outputBuses.add (output);
+        EXPECT_TRUE (processor->setBusesLayout (layout));
+        processor->prepareToPlay (44100.0, 512);
+        setPlain (*processor, "pan", pan);
+
+        juce::AudioBuffer<float> all (bufferChannels, 0);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::AudioBuffer<float> buffer (bufferChannels, 512);
+
+            for (int ch = 0; ch < bufferChannels; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 512);
+
+            auto midi =
+                block == 0 ? events ({{juce::MidiMessage::noteOn (1, 57, 1.0f), 0}}) : juce::MidiBuffer();
+            processor->processBlock (buffer, midi);
+            EXPECT_LE (buffer.getMagnitude (0, 512), processor->outputLevel.load());
+
+            const int start = all.getNumSamples();
+            all.setSize (bufferChannels, start + 512, true);
+
+            for (int ch = 0; ch < bufferChannels; ++ch)
+                all.copyFrom (ch, start, buffer, ch, 0, 512);
+        }
+
+        return Rendered{all, processor->engine.voices[0].active};
+    };
+
+    const auto reference = render (Set::stereo(), 1, 0.0f).all;
+    ASSERT_GT (reference.getMagnitude (0, 0, reference.getNumSamples()), 0.01f);
+
+    for (const float pan : {-1.0f, 0.0f, 1.0f})
+    {
+        SCOPED_TRACE (pan);
+        const auto mono = render (Set::mono(), 2, pan).all;
+        EXPECT_EQ (mono.getMagnitude (1, 0, mono.getNumSamples()), 0.0f);
+
+        for (int i = 0; i < mono.getNumSamples(); ++i)
+            ASSERT_EQ (mono.getSample (0, i), reference.getSample (0, i)) << i;
+    }
+
+    // No output at all: nothing rendered, not even the input passed on, and the note still taken in.
+    const auto none = render (Set::disabled(), 2, 0.0f);
+    EXPECT_EQ (none.all.getMagnitude (0, none.all.getNumSamples()), 0.0f);
+    EXPECT_TRUE (none.noteSounding);
+}
+
 TEST (VexlorAudioProcessorBlock, InputAudioNeverReachesTheOutput)
 {
     auto processor = preparedProcessor();
