@@ -60,11 +60,13 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     VectorState::clean();
     const int numSamples = buffer.getNumSamples();
 
-    if (numSamples == 0)
-    {
-        midiMessages.clear();
+    collectEvents (midiMessages);
+    midiMessages.clear(); // the plug-in sends no MIDI
+
+    // Hosts call with no samples to hand over parameter changes; such a call changes nothing unless it
+    // carries events.
+    if (numSamples == 0 && blockEvents.isEmpty())
         return;
-    }
 
     juce::ScopedNoDenormals noDenormals;
 
@@ -74,8 +76,16 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     engine.startBlock();
 
-    collectEvents (midiMessages);
-    midiMessages.clear(); // the plug-in sends no MIDI
+    // The events of a call without samples act as if they stood at the next block's first sample
+    // (a note started here reads the settings just taken); the meter keeps its level.
+    if (numSamples == 0)
+    {
+        for (const auto event : blockEvents)
+            applyEvent (event);
+
+        blockEvents.clear();
+        return;
+    }
 
     // Whatever arrived in the buffer, the input bus's audio included, is discarded. The buffer has a
     // channel for each of the input bus's too: only the output bus's are rendered, so that a mono

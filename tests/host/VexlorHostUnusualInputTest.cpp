@@ -6,13 +6,80 @@
 #include <cmath>
 #include <vector>
 
-// What hosts send besides plain blocks of notes: a mono track's buses.
+// What hosts send besides plain blocks of notes: calls of no samples that carry events, and a mono
+// track's buses.
 namespace
 {
 using M = juce::MidiMessage;
+using Route = HostTrack::Route;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 } // namespace
+
+TEST (HostUnusualInput, EventsOfACallOfNoSamplesActAsAtTheNextBlocksStart)
+{
+    // The same events, once in a call of no samples before a block and once at that block's first
+    // sample: the two give the same output, sample for sample, whichever way the empty call comes.
+    const struct
+    {
+        const char* name;
+        std::vector<M> events;
+        bool silentAfterwards;
+    } cases[] = {
+        {"a note-off", {M::noteOff (1, 64)}, true},
+        {"all notes off", {M::allNotesOff (1)}, true},
+        {"a note-on", {M::noteOn (1, 67, 0.8f)}, false},
+    };
+
+    for (const auto emptyRoute : {Route::plain})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (emptyRoute == Route::plain ? ", plain" : ", bypassed"));
+            std::vector<float> outputs[2];
+
+            for (const bool inAnEmptyCall : {false, true})
+            {
+                auto instance = PluginHost::load (rate, blockSize);
+                ASSERT_NE (instance, nullptr);
+                instance->prepareToPlay (rate, blockSize);
+                HostTrack track (*instance, blockSize);
+
+                track.play (HostTrack::events ({{M::noteOn (1, 64, 0.8f), 0}}));
+                ASSERT_GT (track.playFor (0.3), 0.01f);
+
+                juce::MidiBuffer midi;
+
+                for (const auto& message : c.events)
+                    midi.addEvent (message, 0);
+
+                if (inAnEmptyCall)
+                {
+                    EXPECT_EQ (track.play (midi, emptyRoute, 0), 0.0f);
+                    track.play();
+                }
+                else
+                {
+                    track.play (midi);
+                }
+
+                track.playFor (2.5);
+                const float afterwards = track.playFor (0.25);
+                EXPECT_TRUE (track.finite);
+
+                if (c.silentAfterwards)
+                    EXPECT_EQ (afterwards, 0.0f);
+                else
+                    EXPECT_GT (afterwards, 0.01f);
+
+                outputs[inAnEmptyCall ? 1 : 0] = track.recorded;
+            }
+
+            ASSERT_EQ (outputs[0].size(), outputs[1].size());
+            EXPECT_EQ (outputs[0], outputs[1]);
+        }
+    }
+}
 
 TEST (HostUnusualInput, AMonoTrackHearsTheWholeInstrumentWhereverPanStands)
 {
