@@ -57,6 +57,20 @@ void VexlorAudioProcessor::numChannelsChanged()
 
 void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    playBlock (buffer, midiMessages, false);
+}
+
+void VexlorAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
+                                                 juce::MidiBuffer& midiMessages)
+{
+    // The framework's bypass would drop the events and hold the voices where they are, so that notes
+    // let go meanwhile would sound on after it, and pass the input bus's audio through.
+    playBlock (buffer, midiMessages, true);
+}
+
+void VexlorAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages,
+                                      bool bypassed)
+{
     VectorState::clean();
     const int numSamples = buffer.getNumSamples();
 
@@ -124,6 +138,15 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     blockEvents.clear();
 
     engine.blockPeak = peak;
+
+    // Bypassed, the instrument has played the block all the same, so that time runs on for its notes;
+    // the host hears silence and the meter shows it.
+    if (bypassed)
+    {
+        buffer.clear();
+        peak = 0.0f;
+    }
+
     outputLevel.store (peak);
 }
 

@@ -22,6 +22,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
+    /** The host's bypass: the instrument plays on exactly as in processBlock, its events taken in
+        where they stand, and its output (and the meter's level) is silence. So no note is left
+        hanging when the bypass ends, and a key pressed during it and still held sounds then. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     /** Follows the main output bus's channel count, for the audio thread to render that many. */
     void numChannelsChanged() override;
 
@@ -55,6 +61,7 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    void playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, bool bypassed);
     void collectEvents (const juce::MidiBuffer& hostEvents);
     void applyEvent (const juce::MidiMessageMetadata& event);
 

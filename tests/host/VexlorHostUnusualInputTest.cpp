@@ -1,3 +1,4 @@
+#include "../common/ToneAnalysis.h"
 #include "HostTrack.h"
 #include "PluginHost.h"
 
@@ -6,15 +7,153 @@
 #include <cmath>
 #include <vector>
 
-// What hosts send besides plain blocks of notes: calls of no samples that carry events, and a mono
-// track's buses.
+// What hosts send besides plain blocks of notes: the bypass, calls of no samples that carry events,
+// and a mono track's buses.
 namespace
 {
 using M = juce::MidiMessage;
 using Route = HostTrack::Route;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
+
+// What the default patch's oscillators make of a note: osc 2 six cents above osc 1.
+double pitchOf (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0 + 3.0 / 1200.0);
+}
+
+// How the host bypasses the plug-in: with its bypass call for each block, or by turning the bypass
+// parameter on and playing plain blocks.
+enum class BypassBy
+{
+    hostCall,
+    parameter
+};
+
+struct Bypass
+{
+    juce::AudioPluginInstance& instance;
+    BypassBy by;
+
+    void set (bool on) const
+    {
+        if (by == BypassBy::parameter)
+            instance.getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    }
+
+    Route route() const { return by == BypassBy::hostCall ? Route::bypassed : Route::plain; }
+};
 } // namespace
+
+TEST (HostUnusualInput, NotesPlayOnSilentlyThroughABypassAndNoneHangsAfterIt)
+{
+    // Each case: keys before the bypass, what happens to them in its second block, and what the
+    // first block after it brings. Afterwards the track either falls silent within the release or
+    // sounds the one key still held.
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings; // normalised, as a host sets them
+        std::vector<M> before, during, after;
+        int heldNote; // -1: silent once the release has run
+    } cases[] = {
+        {"a chord let go",
+         {},
+         {M::noteOn (1, 60, 0.8f), M::noteOn (1, 64, 0.8f)},
+         {M::noteOff (1, 60), M::noteOff (1, 64)},
+         {},
+         -1},
+        {"all notes off",
+         {},
+         {M::noteOn (1, 60, 0.8f), M::noteOn (1, 64, 0.8f)},
+         {M::allNotesOff (1)},
+         {},
+         -1},
+        {"a key pressed during the bypass and held",
+         {},
+         {M::noteOn (1, 60, 0.8f)},
+         {M::noteOff (1, 60), M::noteOn (1, 67, 0.8f)},
+         {},
+         67},
+        {"mono: the first key of a legato line let go, then the second after the bypass",
+         {{"monoMode", 1.0f}, {"glideMs", 0.02f}},
+         {M::noteOn (1, 60, 0.8f), M::noteOn (1, 67, 0.8f)},
+         {M::noteOff (1, 60)},
+         {M::noteOff (1, 67)},
+         -1},
+        {"mono: both keys let go, then a new note played and let go",
+         {{"monoMode", 1.0f}, {"glideMs", 0.02f}},
+         {M::noteOn (1, 60, 0.8f), M::noteOn (1, 67, 0.8f)},
+         {M::noteOff (1, 60), M::noteOff (1, 67)},
+         {M::noteOn (1, 72, 0.8f), M::noteOff (1, 72)},
+         -1},
+        {"mono: the second key let go, the line returns to the first",
+         {{"monoMode", 1.0f}, {"glideMs", 0.02f}},
+         {M::noteOn (1, 60, 0.8f), M::noteOn (1, 67, 0.8f)},
+         {M::noteOff (1, 67)},
+         {},
+         60},
+    };
+
+    for (const auto by : {BypassBy::hostCall, BypassBy::parameter})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (by == BypassBy::hostCall ? ", host call" : ", parameter"));
+            auto instance = PluginHost::load (rate, blockSize);
+            ASSERT_NE (instance, nullptr);
+
+            for (const auto& [id, normalised] : c.settings)
+                PluginHost::parameter (*instance, id)->setValueNotifyingHost (normalised);
+
+            instance->prepareToPlay (rate, blockSize);
+            ASSERT_NE (instance->getBypassParameter(), nullptr);
+            HostTrack track (*instance, blockSize);
+            const Bypass bypass{*instance, by};
+
+            auto at = [] (const std::vector<M>& messages, int spacing)
+            {
+                juce::MidiBuffer midi;
+
+                for (size_t i = 0; i < messages.size(); ++i)
+                    midi.addEvent (messages[i], static_cast<int> (i) * spacing);
+
+                return midi;
+            };
+
+            track.play (at (c.before, 0));
+            ASSERT_GT (track.playFor (0.3), 0.01f);
+
+            // The input bus carries audio all through the bypass; none of it, and none of the
+            // instrument, reaches the output.
+            track.inputLevel = 0.5f;
+            bypass.set (true);
+            float bypassedPeak = track.play ({}, bypass.route());
+            bypassedPeak = juce::jmax (bypassedPeak, track.play (at (c.during, 0), bypass.route()));
+            bypassedPeak = juce::jmax (bypassedPeak, track.playFor (0.1, bypass.route()));
+            EXPECT_EQ (bypassedPeak, 0.0f);
+
+            bypass.set (false);
+            track.inputLevel = 0.0f;
+            track.play (at (c.after, 100));
+            track.playFor (2.5); // the release, falling by e every 200 ms, and the chorus's tail
+            track.recorded.clear();
+            const float afterwards = track.playFor (0.5);
+            EXPECT_TRUE (track.finite);
+
+            if (c.heldNote < 0)
+            {
+                EXPECT_EQ (afterwards, 0.0f);
+            }
+            else
+            {
+                EXPECT_GT (afterwards, 0.01f);
+                EXPECT_NEAR (ToneAnalysis::dominantFrequency (track.recorded, rate, 200.0, 450.0),
+                             pitchOf (c.heldNote), 1.5);
+            }
+        }
+    }
+}
 
 TEST (HostUnusualInput, EventsOfACallOfNoSamplesActAsAtTheNextBlocksStart)
 {
@@ -31,7 +170,7 @@ TEST (HostUnusualInput, EventsOfACallOfNoSamplesActAsAtTheNextBlocksStart)
         {"a note-on", {M::noteOn (1, 67, 0.8f)}, false},
     };
 
-    for (const auto emptyRoute : {Route::plain})
+    for (const auto emptyRoute : {Route::plain, Route::bypassed})
     {
         for (const auto& c : cases)
         {

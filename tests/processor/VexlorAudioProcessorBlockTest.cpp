@@ -388,7 +388,7 @@ TEST (VexlorAudioProcessorBlock, InputAudioNeverReachesTheOutput)
 
 TEST (VexlorAudioProcessorBlock, AnEmptyBlockAppliesItsEventsAndRendersNothing)
 {
-    for (const bool bypassed : {false})
+    for (const bool bypassed : {false, true})
     {
         SCOPED_TRACE (bypassed ? "bypassed" : "plain");
         auto processor = preparedProcessor();
