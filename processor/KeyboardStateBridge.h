@@ -45,6 +45,10 @@ public:
     /** How many notes played on screen can wait for the audio thread at once. */
     static constexpr int screenQueueSize = 511;
 
+    /** The most notes addScreenNotes adds to one block: a full queue, then a release kept aside for
+        every key of every channel. */
+    static constexpr int maxNotesPerBlock = screenQueueSize + 128 * 16;
+
 private:
     void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override;

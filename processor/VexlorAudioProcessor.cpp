@@ -7,9 +7,14 @@
 
 namespace
 {
-// Room for a block of 4096 events of three bytes (notes and controllers), each stored with its
-// position and size: more than a host hands over in one block, so that the room never grows.
-constexpr size_t blockEventBytes = 4096 * (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+// Room for the most events one block brings, each stored with its position and size: a host's 4096
+// events of up to three bytes (notes and controllers; longer messages are never copied in), and all
+// that the on-screen keyboard can add at once. Reserved once, so that filling it on the audio thread
+// never grows it; a host sending more in one block would make it grow.
+constexpr size_t maxHostEvents = 4096;
+constexpr size_t bytesPerEvent = sizeof (juce::int32) + sizeof (juce::uint16) + 3;
+constexpr size_t blockEventBytes =
+    (maxHostEvents + static_cast<size_t> (KeyboardStateBridge::maxNotesPerBlock)) * bytesPerEvent;
 } // namespace
 
 VexlorAudioProcessor::VexlorAudioProcessor()
@@ -19,6 +24,9 @@ VexlorAudioProcessor::VexlorAudioProcessor()
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     blockEvents.ensureSize (blockEventBytes);
+
+    // The base class announced its buses before this object could hear it.
+    outputChannels.store (getMainBusNumOutputChannels());
 }
 
 VexlorAudioProcessor::~VexlorAudioProcessor() = default;
@@ -42,19 +50,39 @@ void VexlorAudioProcessor::releaseResources()
     engine.releaseAll();
 }
 
+void VexlorAudioProcessor::numChannelsChanged()
+{
+    outputChannels.store (getMainBusNumOutputChannels());
+}
+
 void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    playBlock (buffer, midiMessages, false);
+}
+
+void VexlorAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
+                                                 juce::MidiBuffer& midiMessages)
+{
+    // The framework's bypass would drop the events and hold the voices where they are, so that notes
+    // let go meanwhile would sound on after it, and pass the input bus's audio through.
+    playBlock (buffer, midiMessages, true);
+}
+
+void VexlorAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages,
+                                      bool bypassed)
 {
     VectorState::clean();
     const int numSamples = buffer.getNumSamples();
 
-    if (numSamples == 0)
-    {
-        midiMessages.clear();
+    collectEvents (midiMessages);
+    midiMessages.clear(); // the plug-in sends no MIDI
+
+    // Hosts call with no samples to hand over parameter changes; such a call changes nothing unless it
+    // carries events.
+    if (numSamples == 0 && blockEvents.isEmpty())
         return;
-    }
 
     juce::ScopedNoDenormals noDenormals;
-    const int channels = juce::jmin (buffer.getNumChannels(), 2);
 
     EngineParams snapshot;
     parameterSnapshot.read (snapshot);
@@ -62,11 +90,23 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     engine.startBlock();
 
-    collectEvents (midiMessages);
-    midiMessages.clear(); // the plug-in sends no MIDI
+    // The events of a call without samples act as if they stood at the next block's first sample
+    // (a note started here reads the settings just taken); the meter keeps its level.
+    if (numSamples == 0)
+    {
+        for (const auto event : blockEvents)
+            applyEvent (event);
 
-    // Whatever arrived in the buffer, the input bus's audio included, is discarded.
+        blockEvents.clear();
+        return;
+    }
+
+    // Whatever arrived in the buffer, the input bus's audio included, is discarded. The buffer has a
+    // channel for each of the input bus's too: only the output bus's are rendered, so that a mono
+    // track hears the mono mix rather than the left side of a balanced stereo one.
     buffer.clear();
+    const int channels =
+        juce::jmin (outputChannels.load (std::memory_order_relaxed), buffer.getNumChannels(), 2);
 
     // The block is rendered in stretches between its events, so that each event acts from its own
     // sample on and a block sounds the same whatever size the host cuts it into. Events at one
@@ -98,6 +138,15 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     blockEvents.clear();
 
     engine.blockPeak = peak;
+
+    // Bypassed, the instrument has played the block all the same, so that time runs on for its notes;
+    // the host hears silence and the meter shows it.
+    if (bypassed)
+    {
+        buffer.clear();
+        peak = 0.0f;
+    }
+
     outputLevel.store (peak);
 }
 

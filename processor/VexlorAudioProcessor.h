@@ -22,6 +22,15 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
+    /** The host's bypass: the instrument plays on exactly as in processBlock, its events taken in
+        where they stand, and its output (and the meter's level) is silence. So no note is left
+        hanging when the bypass ends, and a key pressed during it and still held sounds then. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** Follows the main output bus's channel count, for the audio thread to render that many. */
+    void numChannelsChanged() override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -52,6 +61,7 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    void playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, bool bypassed);
     void collectEvents (const juce::MidiBuffer& hostEvents);
     void applyEvent (const juce::MidiMessageMetadata& event);
 
@@ -61,6 +71,10 @@ private:
     // The block's events: the host's short messages with the on-screen keyboard's notes merged in.
     // Its room is reserved once, so that filling it on the audio thread does not allocate.
     juce::MidiBuffer blockEvents;
+
+    // The main output bus's channel count, set where the layout changes: the audio thread renders for
+    // it rather than for the buffer, which also carries the input bus's channels.
+    std::atomic<int> outputChannels{0};
 
     // Carries the on-screen keyboard's notes to the audio thread and the host's notes back, without
     // the keyboard state's lock. Declared after keyboardState, so that it stops listening first.

@@ -175,6 +175,53 @@ TEST (RealTimeSafety, SilentBlocksNeverTouchTheHeap)
     }
 }
 
+// The block's own event buffer holds a host's 4096 short events and all that the on-screen keyboard
+// can add to one block, so that the densest such block does not grow it.
+TEST (RealTimeSafety, TheDensestBlockNeverTouchesTheHeap)
+{
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
+    VexlorAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int event = 0; event < 4096; ++event)
+    {
+        const int channel = 1 + event % 16;
+        const int position = event / 8;
+
+        if (event % 3 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (channel, 1, event % 128), position);
+        else if (event % 3 == 1)
+            midi.addEvent (juce::MidiMessage::noteOn (channel, event % 128, (juce::uint8) 100), position);
+        else
+            midi.addEvent (juce::MidiMessage::noteOff (channel, (event - 1) % 128), position);
+    }
+
+    // On screen, every key of every channel pressed and let go between two blocks: the queue fills
+    // with the first presses, and every release is kept aside.
+    for (const bool press : {true, false})
+        for (int channel = 1; channel <= 16; ++channel)
+            for (int note = 0; note < 128; ++note)
+                press ? processor.keyboardState.noteOn (channel, note, 0.5f)
+                      : processor.keyboardState.noteOff (channel, note, 0.0f);
+
+    int heapCalls = 0;
+    {
+        const HeapCallCounter counter;
+        processor.processBlock (buffer, midi);
+        heapCalls = counter.allocations() + counter.releases();
+    }
+
+    EXPECT_EQ (heapCalls, 0);
+
+    // Every release reached the engine: no voice is left held.
+    for (const auto& voice : processor.engine.voices)
+        EXPECT_TRUE (! voice.active || voice.ampEnv.stage == Envelope::Release) << voice.note;
+}
+
 namespace
 {
 // Called through volatile pointers, and their results kept in one, so that the compiler can neither

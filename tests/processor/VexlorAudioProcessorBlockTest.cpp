@@ -304,6 +304,71 @@ TEST (VexlorAudioProcessorBlock, ChannelCountsShapeTheOutput)
     }
 }
 
+TEST (VexlorAudioProcessorBlock, TheOutputBusDecidesTheChannelsRendered)
+{
+    // A mono track keeps the stereo input bus, so its buffer still has two channels: the first gets
+    // exactly what a buffer of one channel gets, pan or not, and the second stays silent.
+    using Set = juce::AudioChannelSet;
+
+    struct Rendered
+    {
+        juce::AudioBuffer<float> all;
+        bool noteSounding;
+    };
+
+    auto render = [] (Set output, int bufferChannels, float pan)
+    {
+        auto processor = std::make_unique<VexlorAudioProcessor>();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::stereo());
+        layout.outputBuses.add (output);
+        EXPECT_TRUE (processor->setBusesLayout (layout));
+        processor->prepareToPlay (44100.0, 512);
+        setPlain (*processor, "pan", pan);
+
+        juce::AudioBuffer<float> all (bufferChannels, 0);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::AudioBuffer<float> buffer (bufferChannels, 512);
+
+            for (int ch = 0; ch < bufferChannels; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 512);
+
+            auto midi =
+                block == 0 ? events ({{juce::MidiMessage::noteOn (1, 57, 1.0f), 0}}) : juce::MidiBuffer();
+            processor->processBlock (buffer, midi);
+            EXPECT_LE (buffer.getMagnitude (0, 512), processor->outputLevel.load());
+
+            const int start = all.getNumSamples();
+            all.setSize (bufferChannels, start + 512, true);
+
+            for (int ch = 0; ch < bufferChannels; ++ch)
+                all.copyFrom (ch, start, buffer, ch, 0, 512);
+        }
+
+        return Rendered{all, processor->engine.voices[0].active};
+    };
+
+    const auto reference = render (Set::stereo(), 1, 0.0f).all;
+    ASSERT_GT (reference.getMagnitude (0, 0, reference.getNumSamples()), 0.01f);
+
+    for (const float pan : {-1.0f, 0.0f, 1.0f})
+    {
+        SCOPED_TRACE (pan);
+        const auto mono = render (Set::mono(), 2, pan).all;
+        EXPECT_EQ (mono.getMagnitude (1, 0, mono.getNumSamples()), 0.0f);
+
+        for (int i = 0; i < mono.getNumSamples(); ++i)
+            ASSERT_EQ (mono.getSample (0, i), reference.getSample (0, i)) << i;
+    }
+
+    // No output at all: nothing rendered, not even the input passed on, and the note still taken in.
+    const auto none = render (Set::disabled(), 2, 0.0f);
+    EXPECT_EQ (none.all.getMagnitude (0, none.all.getNumSamples()), 0.0f);
+    EXPECT_TRUE (none.noteSounding);
+}
+
 TEST (VexlorAudioProcessorBlock, InputAudioNeverReachesTheOutput)
 {
     auto processor = preparedProcessor();
@@ -321,27 +386,65 @@ TEST (VexlorAudioProcessorBlock, InputAudioNeverReachesTheOutput)
     }
 }
 
-TEST (VexlorAudioProcessorBlock, AnEmptyBlockDoesNothing)
+TEST (VexlorAudioProcessorBlock, AnEmptyBlockAppliesItsEventsAndRendersNothing)
 {
-    auto processor = preparedProcessor();
-    process (*processor, events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}}));
-    const float level = processor->outputLevel.load();
-    ASSERT_GT (level, 0.0f);
+    for (const bool bypassed : {false, true})
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "plain");
+        auto processor = preparedProcessor();
+        process (*processor, events ({{juce::MidiMessage::noteOn (1, 69, 1.0f), 0}}));
+        const float level = processor->outputLevel.load();
+        ASSERT_GT (level, 0.0f);
 
-    setPlain (*processor, "cutoff", 300.0f);
-    processor->keyboardState.noteOn (1, 72, 1.0f);
-    juce::AudioBuffer<float> empty (2, 0);
-    auto midi = events ({{juce::MidiMessage::noteOn (1, 40, 1.0f), 0}});
-    process (*processor, empty, midi);
+        auto processEmpty = [&] (juce::MidiBuffer midi)
+        {
+            juce::AudioBuffer<float> empty (2, 0);
 
-    EXPECT_EQ (processor->outputLevel.load(), level);
-    EXPECT_NEAR (processor->engine.params.cutoff, 1000.0f, 0.01f);
-    EXPECT_FALSE (processor->engine.voices[1].active);
+            if (bypassed)
+                processor->processBlockBypassed (empty, midi);
+            else
+                processor->processBlock (empty, midi);
 
-    // The keyboard's note is still queued and plays in the next real block.
-    process (*processor);
-    EXPECT_EQ (processor->engine.voices[1].note, 72);
-    EXPECT_TRUE (processor->engine.voices[1].active);
+            EXPECT_TRUE (midi.isEmpty());
+        };
+
+        // Without an event it leaves everything as it was, the settings not taken; a system-exclusive
+        // message is no event for the instrument.
+        setPlain (*processor, "cutoff", 300.0f);
+        processEmpty (events ({{juce::MidiMessage::createSysExMessage ("0123456789abcdef", 16), 0}}));
+        EXPECT_EQ (processor->outputLevel.load(), level);
+        EXPECT_NEAR (processor->engine.params.cutoff, 1000.0f, 0.01f);
+        EXPECT_FALSE (processor->engine.voices[1].active);
+
+        // Its events act in order, the host's and the on-screen keyboard's, on the settings it takes.
+        processor->keyboardState.noteOn (1, 72, 1.0f);
+        processEmpty (
+            events ({{juce::MidiMessage::noteOn (1, 40, 1.0f), 0}, {juce::MidiMessage::noteOff (1, 69), 0}}));
+        EXPECT_EQ (processor->outputLevel.load(), level);
+        EXPECT_NEAR (processor->engine.params.cutoff, 300.0f, 0.01f);
+
+        const auto& voices = processor->engine.voices;
+        EXPECT_EQ (voices[0].ampEnv.stage, Envelope::Release);
+        EXPECT_EQ (voices[1].note, 40);
+        EXPECT_EQ (voices[2].note, 72);
+
+        // Nothing rendered: the new notes have not taken a step yet.
+        for (const auto* voice : {&voices[1], &voices[2]})
+        {
+            EXPECT_TRUE (voice->active);
+            EXPECT_EQ (voice->ampEnv.stage, Envelope::Attack);
+            EXPECT_EQ (voice->ampEnv.level, 0.0f);
+        }
+
+        // The keyboard's queue was emptied: the next block brings no second note 72.
+        process (*processor);
+        int voicesOf72 = 0;
+
+        for (const auto& voice : voices)
+            voicesOf72 += voice.active && voice.note == 72 ? 1 : 0;
+
+        EXPECT_EQ (voicesOf72, 1);
+    }
 }
 
 TEST (VexlorAudioProcessorBlock, ABlockWithoutChannelsStillPlaysTheNotes)

@@ -207,13 +207,14 @@ TEST (VexlorAudioProcessorEvents, TheMidiBufferIsLeftEmpty)
         EXPECT_TRUE (midi.isEmpty()) << samples << " samples";
     }
 
-    // The notes of the host and of the screen played all the same; the host's shows on screen.
+    // The notes of the host (both calls') and of the screen played all the same; the host's shows on
+    // screen.
     int sounding = 0;
 
     for (const auto& v : processor->engine.voices)
         sounding += v.active && (v.note == 60 || v.note == 72) ? 1 : 0;
 
-    EXPECT_EQ (sounding, 2);
+    EXPECT_EQ (sounding, 3);
     processor->showHostNotesOnKeyboard(); // as the editor's timer does on the message thread
     EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 60));
 }
