@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -57,17 +59,44 @@ namespace SavedState
 juce::ValueTree restorableTree (const juce::XmlElement& root,
                                 const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
-    juce::ValueTree tree (root.getTagName());
+    // The framework keeps its parameters in a table sorted by ID, and a fresh instance's tree holds
+    // them in that order; a juce::String map sorts the same way (by code point).
+    std::map<juce::String, juce::RangedAudioParameter*> unplaced;
 
     for (auto* p : parameters)
-    {
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            unplaced.emplace (parameter->paramID, parameter);
+
+    // The entries in the order in which the saved tree first names them, so that a state saves back
+    // to the bytes it was read from, whichever order wrote it; the ones it lacks after them in the
+    // framework's order, where the framework itself would add them.
+    std::vector<juce::RangedAudioParameter*> order;
+
+    for (auto* entry : root.getChildIterator())
+    {
+        if (! entry->hasTagName (entryType.toString()))
+            continue;
+
+        const auto known = unplaced.find (entry->getStringAttribute (idAttribute));
+
+        if (known != unplaced.end())
         {
-            juce::ValueTree entry (entryType);
-            entry.setProperty (idAttribute, parameter->paramID, nullptr);
-            entry.setProperty (valueAttribute, restoredValue (root, *parameter), nullptr);
-            tree.appendChild (entry, nullptr);
+            order.push_back (known->second);
+            unplaced.erase (known);
         }
+    }
+
+    for (const auto& [id, parameter] : unplaced)
+        order.push_back (parameter);
+
+    juce::ValueTree tree (root.getTagName());
+
+    for (auto* parameter : order)
+    {
+        juce::ValueTree entry (entryType);
+        entry.setProperty (idAttribute, parameter->paramID, nullptr);
+        entry.setProperty (valueAttribute, restoredValue (root, *parameter), nullptr);
+        tree.appendChild (entry, nullptr);
     }
 
     return tree;
