@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +54,13 @@ juce::MemoryBlock stateOf (const juce::XmlElement& root)
     return block;
 }
 
+juce::MemoryBlock dataFile (const char* name)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (juce::File (VEXLOR_PROCESSOR_TEST_DATA).getChildFile (name).loadFileAsData (block)) << name;
+    return block;
+}
+
 // Restores the state into a fresh instance and saves it: the same bytes, and the same values as the
 // instance that saved it, if it holds them.
 void expectSavesBackToTheSameBytes (const juce::MemoryBlock& saved, VexlorAudioProcessor* savedBy = nullptr)
@@ -84,6 +92,7 @@ TEST (StateRoundTrip, WhatThisBuildSavesSavesBackToTheSameBytes)
         {"a fresh instance's defaults", 1, [] (VexlorAudioProcessor&) {}},
         {"every parameter at its minimum", 1, [] (auto& p) { setEveryParameter (p, [] { return 0.0f; }); }},
         {"every parameter at its maximum", 1, [] (auto& p) { setEveryParameter (p, [] { return 1.0f; }); }},
+        {"random values", 200, [&] (auto& p) { setEveryParameter (p, [&] { return random.nextFloat(); }); }},
         {"random values, restored twice over", 200,
          [&] (auto& p)
          {
@@ -91,6 +100,12 @@ TEST (StateRoundTrip, WhatThisBuildSavesSavesBackToTheSameBytes)
              restore (p, save (p));
              restore (p, save (p));
          }},
+        // A cutoff whose saved value its range's conversions to and from 0..1, in float arithmetic,
+        // do not return unchanged; the second also not by way of any plain value in the tree.
+        {"cutoff at 1785.6 Hz", 1,
+         [] (auto& p) { p.apvts.getParameter ("cutoff")->setValueNotifyingHost (0.498460889f); }},
+        {"cutoff at 21.9 Hz", 1,
+         [] (auto& p) { p.apvts.getParameter ("cutoff")->setValueNotifyingHost (0.0641459599f); }},
         {"a tree that names only some parameters, out of the usual orders", 1,
          [] (auto& p)
          {
@@ -114,6 +129,45 @@ TEST (StateRoundTrip, WhatThisBuildSavesSavesBackToTheSameBytes)
             VexlorAudioProcessor processor;
             c.setUp (processor);
             expectSavesBackToTheSameBytes (save (processor), &processor);
+        }
+    }
+}
+
+// Written by the build before the restore kept the saved order (main at 6f480f5), as a host sets
+// parameters: fresh instances' states, in the framework's order (the cutoff of each at a value that
+// its range's conversions do not return unchanged), and the first restored and saved again, in the
+// order of the parameter list. Whatever the instance held before, each reopens with the values it
+// saved and saves the bytes it was read from.
+TEST (StateRoundTrip, StatesOfAnEarlierBuildSaveBackToTheSameBytesAndValues)
+{
+    for (const auto* name :
+         {"host-edited.state", "host-edited-then-restored.state", "host-edited-low-cutoff.state"})
+    {
+        SCOPED_TRACE (name);
+        const auto saved = dataFile (name);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+
+        VexlorAudioProcessor fresh, moved, restoredBefore;
+        setEveryParameter (moved, [] { return 0.37f; });
+        restore (restoredBefore, saved);
+
+        for (auto* reopened : {&fresh, &moved, &restoredBefore})
+        {
+            restore (*reopened, saved);
+            const auto resaved = save (*reopened);
+            EXPECT_EQ (resaved, saved) << "saved:   " << textOf (saved) << "\nresaved: " << textOf (resaved);
+
+            const auto values = plainValues (*reopened);
+            EXPECT_EQ (xml->getNumChildElements(), (int) values.size());
+
+            for (auto* entry : xml->getChildIterator())
+            {
+                const auto id = entry->getStringAttribute ("id");
+                const auto text = entry->getStringAttribute ("value").toStdString();
+                ASSERT_EQ (values.count (id), 1u) << id;
+                EXPECT_EQ (values.at (id), std::strtof (text.c_str(), nullptr)) << id << " saved as " << text;
+            }
         }
     }
 }
