@@ -10,7 +10,7 @@
 // libFuzzer's target for restoring a state: whatever bytes a host hands over, setStateInformation
 // must not crash, must leave every parameter within its range, must leave the state exactly as it
 // was unless the bytes hold a parameter tree of this plug-in, and a tree it did take must save so
-// that restoring that save elsewhere gives the same parameters.
+// that restoring that save elsewhere gives the same parameters and saves the same bytes.
 namespace
 {
 [[noreturn]] void fail (const char* what, const juce::String& detail = {})
@@ -131,11 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     f.changed = true;
-    restore (f.second, save (f.processor));
+    const auto saved = save (f.processor);
+    restore (f.second, saved);
     checkEveryParameterInRange (f.second);
 
     if (plainValues (f.second) != plainValues (f.processor))
         fail ("the state saved after a restore restores differently");
+
+    if (save (f.second) != saved)
+        fail ("the state saved after a restore does not save back to the same bytes");
 
     return 0;
 }
