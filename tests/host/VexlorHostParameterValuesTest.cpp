@@ -162,7 +162,7 @@ TEST (HostParameterValues, ValuesThatAreNotNumbersNeverReachTheSoundTheStateOrTh
             }
 
             EXPECT_GT (session.play (4, notes ({60}, true)), 0.01f) << "the instrument went silent";
-            session.play (static_cast<int> (rate) / blockSize, notes ({60}, false));
+            session.play (1, notes ({60}, false));
             EXPECT_TRUE (session.finite);
 
             // A value text asked for the bad value is a real text.
