@@ -318,7 +318,14 @@ TEST (RealTimeSafety, TheCounterSeesAnAllocation)
              delete[] p;
          },
          false},
-        {"a growing vector", [] { std::vector<int> (100).push_back (1); }, false},
+        {"a growing vector",
+         []
+         {
+             std::vector<int> grown (100);
+             grown.push_back (1);
+             kept = grown.data(); // a vector nothing reads may be left out altogether (clang does)
+         },
+         false},
         {"a MIDI message longer than eight bytes",
          [] { juce::MidiMessage::createSysExMessage ("0123456789abcdef", 16); }, false},
     };
