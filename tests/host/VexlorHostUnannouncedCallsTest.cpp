@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 // Process calls of a shape the host never announced: longer than the block size it prepared the
@@ -169,22 +170,21 @@ public:
     }
 
     // A call that only flushes parameters: no samples, no buses.
-    void flush() { process (0); }
+    void flush() { process (0, nullptr, 0, nullptr, 0); }
 
-    bool ready = false;
-    HostEventList events;
-    HostParameterChanges changes;
-
-private:
-    void process (int samples)
+    // One call with the buses as the host describes them, the events and changes added so far with
+    // it. The session's own buses hold blockSize samples.
+    void process (int samples, Vst::AudioBusBuffers* inputs, int32 numInputs, Vst::AudioBusBuffers* outputs,
+                  int32 numOutputs)
     {
         Vst::ProcessData data;
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
         data.numSamples = samples;
-        data.numInputs = data.numOutputs = samples > 0 ? 1 : 0;
-        data.inputs = samples > 0 ? &inputBus : nullptr;
-        data.outputs = samples > 0 ? &outputBus : nullptr;
+        data.numInputs = numInputs;
+        data.numOutputs = numOutputs;
+        data.inputs = inputs;
+        data.outputs = outputs;
         data.inputEvents = &events;
         data.inputParameterChanges = &changes;
         plugin.audioProcessor().process (data);
@@ -193,12 +193,19 @@ private:
     }
 
     static constexpr int blockSize = 256;
+    bool ready = false;
+    HostEventList events;
+    HostParameterChanges changes;
+    Vst::AudioBusBuffers inputBus{}, outputBus{};
+
+private:
+    void process (int samples) { process (samples, &inputBus, 1, &outputBus, 1); }
+
     DirectPlugin plugin;
     std::vector<float> channels[4] = {std::vector<float> (blockSize), std::vector<float> (blockSize),
                                       std::vector<float> (blockSize), std::vector<float> (blockSize)};
     float* inputPointers[2] = {};
     float* outputPointers[2] = {};
-    Vst::AudioBusBuffers inputBus{}, outputBus{};
 };
 } // namespace
 
@@ -248,5 +255,47 @@ TEST (HostUnannouncedCalls, EventsOfACallThatOnlyFlushesParametersStillAct)
         session.flush();
         session.play (2.5);
         EXPECT_EQ (session.play (0.25), 0.0f) << "the notes hang";
+    }
+}
+
+TEST (HostUnannouncedCalls, BusesThatDoNotAddUpNeitherCrashNorLoseTheEvents)
+{
+    // What a host's bug may hand over, in a call longer than announced: more channels than any layout
+    // has. Nothing is read or written through such buses, and the call's notes still start and end.
+    enum class Inputs
+    {
+        huge // two buses claiming the largest channel count each, over the session's two channels
+    };
+
+    const struct
+    {
+        const char* name;
+        int samples;
+        Inputs inputs;
+    } cases[] = {
+        {"two input buses of 2^31-1 channels each, a call longer than announced", 4 * DirectSession::blockSize,
+         Inputs::huge},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DirectSession session;
+        ASSERT_TRUE (session.ready);
+
+        Vst::AudioBusBuffers huge[2] = {session.inputBus, session.inputBus};
+        for (auto& bus : huge)
+            bus.numChannels = std::numeric_limits<int32>::max();
+
+        auto call = [&] { session.process (c.samples, huge, 2, nullptr, 0); };
+
+        session.events.add (noteOn (60));
+        call();
+        EXPECT_GT (session.play (0.3), 0.01f) << "the note-on was lost";
+
+        session.events.add (noteOff (60));
+        call();
+        session.play (2.5);
+        EXPECT_EQ (session.play (0.25), 0.0f) << "the note hangs";
     }
 }
