@@ -260,11 +260,13 @@ TEST (HostUnannouncedCalls, EventsOfACallThatOnlyFlushesParametersStillAct)
 
 TEST (HostUnannouncedCalls, BusesThatDoNotAddUpNeitherCrashNorLoseTheEvents)
 {
-    // What a host's bug may hand over, in a call longer than announced: more channels than any layout
-    // has. Nothing is read or written through such buses, and the call's notes still start and end.
+    // What a host's bug may hand over: more channels than any layout has, or a count of buses with no
+    // buses behind it; at the announced size and beyond it. Nothing is read or written through such
+    // buses, and the call's notes still start and end.
     enum class Inputs
     {
-        huge // two buses claiming the largest channel count each, over the session's two channels
+        huge,   // two buses claiming the largest channel count each, over the session's two channels
+        missing // one bus counted, no buses handed over
     };
 
     const struct
@@ -272,9 +274,15 @@ TEST (HostUnannouncedCalls, BusesThatDoNotAddUpNeitherCrashNorLoseTheEvents)
         const char* name;
         int samples;
         Inputs inputs;
+        bool sessionOutput; // the session's output bus, else one output bus counted and none handed over
     } cases[] = {
         {"two input buses of 2^31-1 channels each, a call longer than announced", 4 * DirectSession::blockSize,
-         Inputs::huge},
+         Inputs::huge, false},
+        {"an input bus counted, none handed over", DirectSession::blockSize, Inputs::missing, true},
+        {"an input and an output bus counted, none handed over", DirectSession::blockSize, Inputs::missing,
+         false},
+        {"an input and an output bus counted, none handed over, a call longer than announced",
+         4 * DirectSession::blockSize, Inputs::missing, false},
     };
 
     for (const auto& c : cases)
@@ -287,7 +295,13 @@ TEST (HostUnannouncedCalls, BusesThatDoNotAddUpNeitherCrashNorLoseTheEvents)
         for (auto& bus : huge)
             bus.numChannels = std::numeric_limits<int32>::max();
 
-        auto call = [&] { session.process (c.samples, huge, 2, nullptr, 0); };
+        auto call = [&]
+        {
+            if (c.inputs == Inputs::huge)
+                session.process (c.samples, huge, 2, nullptr, 0);
+            else
+                session.process (c.samples, nullptr, 1, c.sessionOutput ? &session.outputBus : nullptr, 1);
+        };
 
         session.events.add (noteOn (60));
         call();
