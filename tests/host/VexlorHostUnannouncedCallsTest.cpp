@@ -27,8 +27,10 @@ struct TimedNote
     juce::MidiMessage message;
 };
 
-// Notes on both sides of the pieces' edges (64, 512 and 4096), and at the call's last sample.
+// Notes on both sides of the pieces' edges (64, 512 and 4096), at the call's last sample, and, as a
+// host may misplace them, before the call's first sample and past its end.
 const TimedNote notesOverOneLongCall[] = {
+    {-3, juce::MidiMessage::noteOn (1, 43, (juce::uint8) 90)},
     {0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100)},
     {63, juce::MidiMessage::noteOn (1, 55, (juce::uint8) 90)},
     {64, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 80)},
@@ -38,6 +40,7 @@ const TimedNote notesOverOneLongCall[] = {
     {4096, juce::MidiMessage::noteOff (1, 48)},
     {5001, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 127)},
     {8191, juce::MidiMessage::noteOff (1, 60)},
+    {8200, juce::MidiMessage::noteOff (1, 72)},
 };
 
 constexpr int longCall = 8192;
@@ -63,8 +66,9 @@ std::vector<float> play (int preparedBlockSize, int callSize)
         buffer.clear();
         juce::MidiBuffer midi;
 
+        // A note outside the long call goes with its first or last block, at its own position.
         for (const auto& note : notesOverOneLongCall)
-            if (note.position >= start && note.position < start + samples)
+            if (const int at = juce::jlimit (0, longCall - 1, note.position); at >= start && at < start + samples)
                 midi.addEvent (note.message, note.position - start);
 
         instance->processBlock (buffer, midi);
