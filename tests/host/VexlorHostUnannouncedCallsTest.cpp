@@ -68,7 +68,8 @@ std::vector<float> play (int preparedBlockSize, int callSize)
 
         // A note outside the long call goes with its first or last block, at its own position.
         for (const auto& note : notesOverOneLongCall)
-            if (const int at = juce::jlimit (0, longCall - 1, note.position); at >= start && at < start + samples)
+            if (const int at = juce::jlimit (0, longCall - 1, note.position);
+                at >= start && at < start + samples)
                 midi.addEvent (note.message, note.position - start);
 
         instance->processBlock (buffer, midi);
@@ -146,8 +147,8 @@ public:
         Vst::IMidiMapping* mapping = nullptr;
         Vst::ParamID id = 0;
 
-        if (plugin.controller().queryInterface (Vst::IMidiMapping::iid, reinterpret_cast<void**> (&mapping)) ==
-            kResultOk)
+        if (plugin.controller().queryInterface (Vst::IMidiMapping::iid,
+                                                reinterpret_cast<void**> (&mapping)) == kResultOk)
         {
             mapping->getMidiControllerAssignment (0, 0, number, id);
             mapping->release();
@@ -280,8 +281,8 @@ TEST (HostUnannouncedCalls, BusesThatDoNotAddUpNeitherCrashNorLoseTheEvents)
         Inputs inputs;
         bool sessionOutput; // the session's output bus, else one output bus counted and none handed over
     } cases[] = {
-        {"two input buses of 2^31-1 channels each, a call longer than announced", 4 * DirectSession::blockSize,
-         Inputs::huge, false},
+        {"two input buses of 2^31-1 channels each, a call longer than announced",
+         4 * DirectSession::blockSize, Inputs::huge, false},
         {"an input bus counted, none handed over", DirectSession::blockSize, Inputs::missing, true},
         {"an input and an output bus counted, none handed over", DirectSession::blockSize, Inputs::missing,
          false},

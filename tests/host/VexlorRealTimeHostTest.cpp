@@ -130,8 +130,8 @@ class AudioThreadSession
 public:
     AudioThreadSession (DirectPlugin& pluginToPlay, double sampleRate, int samplesPerBlock, Traffic kind)
         : plugin (pluginToPlay), rate (sampleRate), blockSize (samplesPerBlock), traffic (kind),
-          inputs (4, std::vector<float> (static_cast<size_t> (samplesPerBlock), 0.0f)),
-          events (denseEvents), changes (128, denseEvents / 2), changesBack (128, 16),
+          inputs (4, std::vector<float> (static_cast<size_t> (samplesPerBlock), 0.0f)), events (denseEvents),
+          changes (128, denseEvents / 2), changesBack (128, 16),
           parameters (automatedParameters (plugin.controller())),
           controllers (midiControllers (plugin.controller()))
     {
@@ -299,8 +299,8 @@ private:
 
         constexpr int points = denseEvents - notes;
         for (int k = 0; k < points; ++k)
-            changes.add (moving[static_cast<size_t> (k) % moving.size()], static_cast<int32> (k * blockSize / points),
-                         random.nextDouble());
+            changes.add (moving[static_cast<size_t> (k) % moving.size()],
+                         static_cast<int32> (k * blockSize / points), random.nextDouble());
     }
 
     DirectPlugin& plugin;
