@@ -20,6 +20,8 @@
 #     Now a block of up to 4096 short events (see Vst3WrapperProcess.inc) fits without a heap call.
 #   - A call longer than the block size announced at set-up overran the scratch buffers sized for
 #     it (the host crashed). Now it is played in pieces of the announced size.
+#   - A count of buses with no buses handed over was read through a null pointer (the host crashed).
+#     Now such buses count as absent.
 #   - The events of a call that only flushes parameters (no samples, no buses) were dropped, a
 #     note-off or all-notes-off among them. Now they reach the processor in a block of no samples.
 # The module's VST3 source includes the wrapper by a path relative to itself, so a changed copy of

@@ -65,7 +65,8 @@ juce::MidiBuffer notes (std::initializer_list<int> keys, bool on)
 {
     juce::MidiBuffer midi;
     for (const int key : keys)
-        midi.addEvent (on ? juce::MidiMessage::noteOn (1, key, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, key),
+        midi.addEvent (on ? juce::MidiMessage::noteOn (1, key, (juce::uint8) 100)
+                          : juce::MidiMessage::noteOff (1, key),
                        17);
     return midi;
 }
@@ -184,7 +185,8 @@ TEST (HostParameterValues, NaNKeepsTheLastValueAndInfinitiesClampToTheRangesEnds
     };
 
     // A skewed float, a stepped float, a choice and a toggle.
-    for (const auto c : {Case{"cutoff", 0.3f}, Case{"decay", 0.55f}, Case{"filterType", 0.5f}, Case{"chorus", 0.0f}})
+    for (const auto c :
+         {Case{"cutoff", 0.3f}, Case{"decay", 0.55f}, Case{"filterType", 0.5f}, Case{"chorus", 0.0f}})
     {
         SCOPED_TRACE (c.id);
         auto instance = PluginHost::load (rate, blockSize);

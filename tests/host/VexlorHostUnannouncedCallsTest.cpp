@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 // Process calls of a shape the host never announced: longer than the block size it prepared the
@@ -26,8 +27,10 @@ struct TimedNote
     juce::MidiMessage message;
 };
 
-// Notes on both sides of the pieces' edges (64, 512 and 4096), and at the call's last sample.
+// Notes on both sides of the pieces' edges (64, 512 and 4096), at the call's last sample, and, as a
+// host may misplace them, before the call's first sample and past its end.
 const TimedNote notesOverOneLongCall[] = {
+    {-3, juce::MidiMessage::noteOn (1, 43, (juce::uint8) 90)},
     {0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100)},
     {63, juce::MidiMessage::noteOn (1, 55, (juce::uint8) 90)},
     {64, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 80)},
@@ -37,6 +40,7 @@ const TimedNote notesOverOneLongCall[] = {
     {4096, juce::MidiMessage::noteOff (1, 48)},
     {5001, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 127)},
     {8191, juce::MidiMessage::noteOff (1, 60)},
+    {8200, juce::MidiMessage::noteOff (1, 72)},
 };
 
 constexpr int longCall = 8192;
@@ -62,8 +66,10 @@ std::vector<float> play (int preparedBlockSize, int callSize)
         buffer.clear();
         juce::MidiBuffer midi;
 
+        // A note outside the long call goes with its first or last block, at its own position.
         for (const auto& note : notesOverOneLongCall)
-            if (note.position >= start && note.position < start + samples)
+            if (const int at = juce::jlimit (0, longCall - 1, note.position);
+                at >= start && at < start + samples)
                 midi.addEvent (note.message, note.position - start);
 
         instance->processBlock (buffer, midi);
@@ -141,8 +147,8 @@ public:
         Vst::IMidiMapping* mapping = nullptr;
         Vst::ParamID id = 0;
 
-        if (plugin.controller().queryInterface (Vst::IMidiMapping::iid, reinterpret_cast<void**> (&mapping)) ==
-            kResultOk)
+        if (plugin.controller().queryInterface (Vst::IMidiMapping::iid,
+                                                reinterpret_cast<void**> (&mapping)) == kResultOk)
         {
             mapping->getMidiControllerAssignment (0, 0, number, id);
             mapping->release();
@@ -169,22 +175,21 @@ public:
     }
 
     // A call that only flushes parameters: no samples, no buses.
-    void flush() { process (0); }
+    void flush() { process (0, nullptr, 0, nullptr, 0); }
 
-    bool ready = false;
-    HostEventList events;
-    HostParameterChanges changes;
-
-private:
-    void process (int samples)
+    // One call with the buses as the host describes them, the events and changes added so far with
+    // it. The session's own buses hold blockSize samples.
+    void process (int samples, Vst::AudioBusBuffers* inputs, int32 numInputs, Vst::AudioBusBuffers* outputs,
+                  int32 numOutputs)
     {
         Vst::ProcessData data;
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
         data.numSamples = samples;
-        data.numInputs = data.numOutputs = samples > 0 ? 1 : 0;
-        data.inputs = samples > 0 ? &inputBus : nullptr;
-        data.outputs = samples > 0 ? &outputBus : nullptr;
+        data.numInputs = numInputs;
+        data.numOutputs = numOutputs;
+        data.inputs = inputs;
+        data.outputs = outputs;
         data.inputEvents = &events;
         data.inputParameterChanges = &changes;
         plugin.audioProcessor().process (data);
@@ -193,12 +198,19 @@ private:
     }
 
     static constexpr int blockSize = 256;
+    bool ready = false;
+    HostEventList events;
+    HostParameterChanges changes;
+    Vst::AudioBusBuffers inputBus{}, outputBus{};
+
+private:
+    void process (int samples) { process (samples, &inputBus, 1, &outputBus, 1); }
+
     DirectPlugin plugin;
     std::vector<float> channels[4] = {std::vector<float> (blockSize), std::vector<float> (blockSize),
                                       std::vector<float> (blockSize), std::vector<float> (blockSize)};
     float* inputPointers[2] = {};
     float* outputPointers[2] = {};
-    Vst::AudioBusBuffers inputBus{}, outputBus{};
 };
 } // namespace
 
@@ -248,5 +260,61 @@ TEST (HostUnannouncedCalls, EventsOfACallThatOnlyFlushesParametersStillAct)
         session.flush();
         session.play (2.5);
         EXPECT_EQ (session.play (0.25), 0.0f) << "the notes hang";
+    }
+}
+
+TEST (HostUnannouncedCalls, BusesThatDoNotAddUpNeitherCrashNorLoseTheEvents)
+{
+    // What a host's bug may hand over: more channels than any layout has, or a count of buses with no
+    // buses behind it; at the announced size and beyond it. Nothing is read or written through such
+    // buses, and the call's notes still start and end.
+    enum class Inputs
+    {
+        huge,   // two buses claiming the largest channel count each, over the session's two channels
+        missing // one bus counted, no buses handed over
+    };
+
+    const struct
+    {
+        const char* name;
+        int samples;
+        Inputs inputs;
+        bool sessionOutput; // the session's output bus, else one output bus counted and none handed over
+    } cases[] = {
+        {"two input buses of 2^31-1 channels each, a call longer than announced",
+         4 * DirectSession::blockSize, Inputs::huge, false},
+        {"an input bus counted, none handed over", DirectSession::blockSize, Inputs::missing, true},
+        {"an input and an output bus counted, none handed over", DirectSession::blockSize, Inputs::missing,
+         false},
+        {"an input and an output bus counted, none handed over, a call longer than announced",
+         4 * DirectSession::blockSize, Inputs::missing, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DirectSession session;
+        ASSERT_TRUE (session.ready);
+
+        Vst::AudioBusBuffers huge[2] = {session.inputBus, session.inputBus};
+        for (auto& bus : huge)
+            bus.numChannels = std::numeric_limits<int32>::max();
+
+        auto call = [&]
+        {
+            if (c.inputs == Inputs::huge)
+                session.process (c.samples, huge, 2, nullptr, 0);
+            else
+                session.process (c.samples, nullptr, 1, c.sessionOutput ? &session.outputBus : nullptr, 1);
+        };
+
+        session.events.add (noteOn (60));
+        call();
+        EXPECT_GT (session.play (0.3), 0.01f) << "the note-on was lost";
+
+        session.events.add (noteOff (60));
+        call();
+        session.play (2.5);
+        EXPECT_EQ (session.play (0.25), 0.0f) << "the note hangs";
     }
 }

@@ -130,8 +130,8 @@ class AudioThreadSession
 public:
     AudioThreadSession (DirectPlugin& pluginToPlay, double sampleRate, int samplesPerBlock, Traffic kind)
         : plugin (pluginToPlay), rate (sampleRate), blockSize (samplesPerBlock), traffic (kind),
-          inputs (4, std::vector<float> (static_cast<size_t> (samplesPerBlock), 0.0f)),
-          events (denseEvents), changes (128, denseEvents / 2), changesBack (128, 16),
+          inputs (4, std::vector<float> (static_cast<size_t> (samplesPerBlock), 0.0f)), events (denseEvents),
+          changes (128, denseEvents / 2), changesBack (128, 16),
           parameters (automatedParameters (plugin.controller())),
           controllers (midiControllers (plugin.controller()))
     {
@@ -299,8 +299,8 @@ private:
 
         constexpr int points = denseEvents - notes;
         for (int k = 0; k < points; ++k)
-            changes.add (moving[static_cast<size_t> (k) % moving.size()], static_cast<int32> (k * blockSize / points),
-                         random.nextDouble());
+            changes.add (moving[static_cast<size_t> (k) % moving.size()],
+                         static_cast<int32> (k * blockSize / points), random.nextDouble());
     }
 
     DirectPlugin& plugin;
@@ -322,9 +322,10 @@ private:
 
 namespace
 {
-// Sets the plug-in up as a host does, plays the blocks on a thread of their own and checks that
-// their process calls made no heap call.
-void expectNoHeapCall (double sampleRate, int blockSize, Traffic traffic, int blocks)
+// Sets the plug-in up as a host does, announcing blocks of blockSize, plays the blocks (of callSize
+// samples, blockSize when not given) on a thread of their own and checks that their process calls
+// made no heap call.
+void expectNoHeapCall (double sampleRate, int blockSize, Traffic traffic, int blocks, int callSize = 0)
 {
     DirectPlugin plugin;
     ASSERT_TRUE (plugin.isReady());
@@ -343,7 +344,7 @@ void expectNoHeapCall (double sampleRate, int blockSize, Traffic traffic, int bl
     ASSERT_EQ (component.setActive (true), kResultOk);
     processor.setProcessing (true);
 
-    AudioThreadSession session (plugin, sampleRate, blockSize, traffic);
+    AudioThreadSession session (plugin, sampleRate, callSize > 0 ? callSize : blockSize, traffic);
     ASSERT_TRUE (session.sees59ParametersAnd5Controllers());
     const auto totals = session.play (blocks);
 
@@ -388,6 +389,17 @@ TEST (HostRealTime, BlocksOf4096NotesAndControllersMakeNoHeapCall)
         SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
         expectNoHeapCall (48000.0, blockSize, Traffic::dense, 20);
     }
+}
+
+// A host that hands over more than it announced has the call played in pieces of the announced size,
+// each with its events: that takes no heap call either.
+TEST (HostRealTime, CallsLongerThanAnnouncedMakeNoHeapCall)
+{
+    if (! HeapCallCounter::seesOperatorNew())
+        GTEST_SKIP() << "this sanitizer's runtime owns the allocator: nothing can be counted";
+
+    expectNoHeapCall (48000.0, 64, Traffic::mixed, 40, 1000);
+    expectNoHeapCall (48000.0, 64, Traffic::dense, 5, 1000);
 }
 
 TEST (HostRealTime, TheCounterSeesThePlugInsOwnHeapCalls)
