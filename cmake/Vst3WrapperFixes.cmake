@@ -159,6 +159,11 @@ vexlor_change_juce_text (juce_VST3_Wrapper.cpp "class JuceVST3EditController"
         {
             Vst::Parameter::toString (std::isnan (v) ? getNormalized() : jlimit (0.0, 1.0, v), result);
         }
+
+        bool fromString (const Vst::TChar* text, Vst::ParamValue& normalised) const override
+        {
+            return Vst::Parameter::fromString (text, normalised) && ! std::isnan (normalised);
+        }
     };
 
     void initialiseMidiControllerMappings()")

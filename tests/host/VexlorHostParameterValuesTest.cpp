@@ -1,4 +1,5 @@
 #include "../common/ExpectedParameters.h"
+#include "DirectPlugin.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,14 @@ TEST (HostParameterValues, ValuesThatAreNotNumbersNeverReachTheSoundTheStateOrTh
         const float good = parameter->getDefaultValue();
         Session session (*instance);
 
+        // A release of about 10 ms, so that each round's notes end soon, unless the release is the
+        // parameter under test: it keeps its own, 200 ms.
+        const bool testsTheRelease = name == "release";
+        if (! testsTheRelease)
+            find (*instance, "release")->setValue (0.1f);
+
+        const int releaseBlocks = static_cast<int> ((testsTheRelease ? 2.0 : 0.25) * rate) / blockSize;
+
         for (const auto& bad : badValues)
         {
             SCOPED_TRACE (bad.name);
@@ -150,9 +159,9 @@ TEST (HostParameterValues, ValuesThatAreNotNumbersNeverReachTheSoundTheStateOrTh
             // longest release, 20 s, as a time constant: that one is cut short by activating again.
             parameter->setValue (good);
             session.play (2, notes ({48, 55, 64}, false));
-            session.play (2 * static_cast<int> (rate) / blockSize);
+            session.play (releaseBlocks);
 
-            if (name == "release" && bad.value > 0.0f)
+            if (testsTheRelease && bad.value > 0.0f)
             {
                 instance->releaseResources();
                 instance->prepareToPlay (rate, blockSize);
@@ -219,5 +228,61 @@ TEST (HostParameterValues, NaNKeepsTheLastValueAndInfinitiesClampToTheRangesEnds
         parameter->setValue (badValues[0].value);
         session.play (1);
         EXPECT_NEAR (restoredValues (*instance).at (index), 1.0f, 1.0e-6f);
+    }
+}
+
+TEST (HostParameterValues, TheControllerKeepsItsLastNumberAndShowsOnlyNumbers)
+{
+    // What a host reads back from the plug-in's controller, straight through the VST3 interface
+    // (JUCE's host keeps its own copy of the values): every parameter, the bypass and the
+    // MIDI-controller ones included.
+    using namespace Steinberg;
+    DirectPlugin plugin;
+    ASSERT_TRUE (plugin.isReady());
+    auto& controller = plugin.controller();
+    ASSERT_GT (controller.getParameterCount(), expected::parameterCount);
+
+    const auto textOf = [&controller] (Vst::ParamID id, double value)
+    {
+        Vst::String128 text{};
+        controller.getParamStringByValue (id, value, text);
+        return juce::String (juce::CharPointer_UTF16 (
+                                 reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)))
+            .toLowerCase();
+    };
+
+    const Vst::TChar typedNaN[] = {'n', 'a', 'n', 0};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ (controller.getParameterInfo (i, info), kResultOk);
+        SCOPED_TRACE (juce::String (juce::CharPointer_UTF16 (
+            reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))));
+
+        controller.setParamNormalized (info.id, 0.25);
+        const auto held = controller.getParamNormalized (info.id);
+        controller.setParamNormalized (info.id, nan);
+        EXPECT_EQ (controller.getParamNormalized (info.id), held);
+
+        for (const double bad : {nan, inf, -inf})
+        {
+            const auto text = textOf (info.id, bad);
+            EXPECT_FALSE (text.isEmpty() || text.contains ("nan") || text.contains ("inf")) << text;
+        }
+
+        controller.setParamNormalized (info.id, inf);
+        EXPECT_EQ (controller.getParamNormalized (info.id), 1.0);
+        controller.setParamNormalized (info.id, -inf);
+        EXPECT_EQ (controller.getParamNormalized (info.id), 0.0);
+
+        Vst::ParamValue typed = 0.5;
+        if (controller.getParamValueByString (info.id, const_cast<Vst::TChar*> (typedNaN), typed) ==
+            kResultOk)
+        {
+            EXPECT_TRUE (std::isfinite (typed));
+        }
     }
 }
