@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "VexlorAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,8 @@
 // control see a change where none was made; and the values it reopens with must be the ones it saved.
 namespace
 {
-juce::MemoryBlock save (VexlorAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (VexlorAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
+using ProcessorFixtures::restoreState;
+using ProcessorFixtures::saveState;
 
 // The plain values the engine reads, by ID.
 std::map<juce::String, float> plainValues (VexlorAudioProcessor& processor)
@@ -66,8 +58,8 @@ juce::MemoryBlock dataFile (const char* name)
 void expectSavesBackToTheSameBytes (const juce::MemoryBlock& saved, VexlorAudioProcessor* savedBy = nullptr)
 {
     VexlorAudioProcessor reopened;
-    restore (reopened, saved);
-    const auto resaved = save (reopened);
+    restoreState (reopened, saved);
+    const auto resaved = saveState (reopened);
     EXPECT_EQ (resaved, saved) << "saved:   " << textOf (saved) << "\nresaved: " << textOf (resaved);
 
     if (savedBy != nullptr)
@@ -97,8 +89,8 @@ TEST (StateRoundTrip, WhatThisBuildSavesSavesBackToTheSameBytes)
          [&] (auto& p)
          {
              setEveryParameter (p, [&] { return random.nextFloat(); });
-             restore (p, save (p));
-             restore (p, save (p));
+             restoreState (p, saveState (p));
+             restoreState (p, saveState (p));
          }},
         // A cutoff whose saved value its range's conversions to and from 0..1, in float arithmetic,
         // do not return unchanged; the second also not by way of any plain value in the tree.
@@ -116,7 +108,7 @@ TEST (StateRoundTrip, WhatThisBuildSavesSavesBackToTheSameBytes)
                  entry->setAttribute ("id", id);
                  entry->setAttribute ("value", value);
              }
-             restore (p, stateOf (root));
+             restoreState (p, stateOf (root));
          }},
     };
 
@@ -128,7 +120,7 @@ TEST (StateRoundTrip, WhatThisBuildSavesSavesBackToTheSameBytes)
             SCOPED_TRACE (round);
             VexlorAudioProcessor processor;
             c.setUp (processor);
-            expectSavesBackToTheSameBytes (save (processor), &processor);
+            expectSavesBackToTheSameBytes (saveState (processor), &processor);
         }
     }
 }
@@ -150,12 +142,12 @@ TEST (StateRoundTrip, StatesOfAnEarlierBuildSaveBackToTheSameBytesAndValues)
 
         VexlorAudioProcessor fresh, moved, restoredBefore;
         setEveryParameter (moved, [] { return 0.37f; });
-        restore (restoredBefore, saved);
+        restoreState (restoredBefore, saved);
 
         for (auto* reopened : {&fresh, &moved, &restoredBefore})
         {
-            restore (*reopened, saved);
-            const auto resaved = save (*reopened);
+            restoreState (*reopened, saved);
+            const auto resaved = saveState (*reopened);
             EXPECT_EQ (resaved, saved) << "saved:   " << textOf (saved) << "\nresaved: " << textOf (resaved);
 
             const auto values = plainValues (*reopened);

@@ -1,9 +1,12 @@
+#include "ProcessorFixtures.h"
 #include "VexlorAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using ProcessorFixtures::restoreState;
+using ProcessorFixtures::saveState;
 using Set = juce::AudioChannelSet;
 
 float plainValue (VexlorAudioProcessor& processor, const char* id)
@@ -23,18 +26,6 @@ std::vector<float> allPlainValues (VexlorAudioProcessor& processor)
     for (auto* p : processor.getParameters())
         values.push_back (p->getValue());
     return values;
-}
-
-juce::MemoryBlock saveState (VexlorAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restoreState (VexlorAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
 // A few parameters of each kind, moved away from their defaults.
