@@ -1,5 +1,6 @@
 #include "../common/ExpectedParameters.h"
 #include "DirectPlugin.h"
+#include "HostTrack.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -30,37 +31,16 @@ const BadValue badValues[] = {
     {"-inf", -std::numeric_limits<float>::infinity()},
 };
 
-// Plays blocks and keeps the peak and finiteness of everything played since the last look.
-struct Session
+// Plays blocks on the track, the events in the first; gives their peak.
+float play (HostTrack& track, int blocks, const juce::MidiBuffer& midi = {})
 {
-    explicit Session (juce::AudioPluginInstance& i) : instance (i) {}
+    float peak = 0.0f;
 
-    juce::AudioPluginInstance& instance;
-    bool finite = true;
+    for (int block = 0; block < blocks; ++block)
+        peak = std::max (peak, track.play (block == 0 ? midi : juce::MidiBuffer()));
 
-    float play (int blocks, juce::MidiBuffer midi = {})
-    {
-        float peak = 0.0f;
-
-        for (int block = 0; block < blocks; ++block)
-        {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
-            instance.processBlock (buffer, midi);
-            midi.clear();
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const float sample = buffer.getSample (ch, i);
-                    finite = finite && std::isfinite (sample);
-                    peak = std::max (peak, std::abs (sample));
-                }
-        }
-
-        return peak;
-    }
-};
+    return peak;
+}
 
 juce::MidiBuffer notes (std::initializer_list<int> keys, bool on)
 {
@@ -134,7 +114,7 @@ TEST (HostParameterValues, ValuesThatAreNotNumbersNeverReachTheSoundTheStateOrTh
         auto* parameter = find (*instance, name);
         ASSERT_NE (parameter, nullptr);
         const float good = parameter->getDefaultValue();
-        Session session (*instance);
+        HostTrack track (*instance, blockSize);
 
         // A release of about 10 ms, so that each round's notes end soon, unless the release is the
         // parameter under test: it keeps its own, 200 ms.
@@ -147,19 +127,19 @@ TEST (HostParameterValues, ValuesThatAreNotNumbersNeverReachTheSoundTheStateOrTh
         for (const auto& bad : badValues)
         {
             SCOPED_TRACE (bad.name);
-            session.play (2, notes ({48, 55}, true));
+            play (track, 2, notes ({48, 55}, true));
 
             // One block with the bad value, while two notes sound and a third starts.
             parameter->setValue (bad.value);
-            session.play (1, notes ({64}, true));
-            EXPECT_TRUE (session.finite);
+            play (track, 1, notes ({64}, true));
+            EXPECT_TRUE (track.finite);
 
             // A real value again: the notes end within their release, and a new note sounds. A note
             // takes its release time when it starts, so +inf on "Release" gives the third note the
             // longest release, 20 s, as a time constant: that one is cut short by activating again.
             parameter->setValue (good);
-            session.play (2, notes ({48, 55, 64}, false));
-            session.play (releaseBlocks);
+            play (track, 2, notes ({48, 55, 64}, false));
+            play (track, releaseBlocks);
 
             if (testsTheRelease && bad.value > 0.0f)
             {
@@ -168,12 +148,12 @@ TEST (HostParameterValues, ValuesThatAreNotNumbersNeverReachTheSoundTheStateOrTh
             }
             else
             {
-                EXPECT_LT (session.play (4), 1.0e-4f) << "a note hangs";
+                EXPECT_LT (play (track, 4), 1.0e-4f) << "a note hangs";
             }
 
-            EXPECT_GT (session.play (4, notes ({60}, true)), 0.01f) << "the instrument went silent";
-            session.play (1, notes ({60}, false));
-            EXPECT_TRUE (session.finite);
+            EXPECT_GT (play (track, 4, notes ({60}, true)), 0.01f) << "the instrument went silent";
+            play (track, 1, notes ({60}, false));
+            EXPECT_TRUE (track.finite);
 
             // A value text asked for the bad value is a real text.
             const auto text = parameter->getText (bad.value, 64).toLowerCase();
@@ -204,10 +184,10 @@ TEST (HostParameterValues, NaNKeepsTheLastValueAndInfinitiesClampToTheRangesEnds
         auto* parameter = PluginHost::parameter (*instance, c.id);
         ASSERT_NE (parameter, nullptr);
         const auto index = static_cast<size_t> (parameter->getParameterIndex());
-        Session session (*instance);
+        HostTrack track (*instance, blockSize);
 
         parameter->setValue (c.before);
-        session.play (1);
+        play (track, 1);
         const float held = restoredValues (*instance).at (index);
 
         const struct
@@ -218,15 +198,15 @@ TEST (HostParameterValues, NaNKeepsTheLastValueAndInfinitiesClampToTheRangesEnds
         for (const auto& step : steps)
         {
             parameter->setValue (step.sent);
-            session.play (1);
+            play (track, 1);
             EXPECT_NEAR (restoredValues (*instance).at (index), step.expected, 1.0e-6f) << step.sent;
         }
 
         // NaN after an infinity keeps the clamped end.
         parameter->setValue (badValues[1].value);
-        session.play (1);
+        play (track, 1);
         parameter->setValue (badValues[0].value);
-        session.play (1);
+        play (track, 1);
         EXPECT_NEAR (restoredValues (*instance).at (index), 1.0f, 1.0e-6f);
     }
 }
