@@ -95,8 +95,32 @@ bool DirectPlugin::load()
     return connected;
 }
 
+bool DirectPlugin::startProcessing (double sampleRate, int maxBlockSize)
+{
+    auto& component = *componentPointer;
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate};
+
+    if (component.activateBus (Vst::kAudio, Vst::kInput, 0, true) != kResultTrue ||
+        component.activateBus (Vst::kAudio, Vst::kOutput, 0, true) != kResultTrue ||
+        component.activateBus (Vst::kEvent, Vst::kInput, 0, true) != kResultTrue ||
+        processorPointer->setBusArrangements (&stereo, 1, &stereo, 1) != kResultTrue ||
+        processorPointer->setupProcessing (setup) != kResultOk || component.setActive (true) != kResultOk)
+        return false;
+
+    active = true;
+    processorPointer->setProcessing (true);
+    return true;
+}
+
 DirectPlugin::~DirectPlugin()
 {
+    if (active)
+    {
+        processorPointer->setProcessing (false);
+        componentPointer->setActive (false);
+    }
+
     if (connected)
     {
         componentConnection->disconnect (controllerConnection);

@@ -27,6 +27,11 @@ public:
 
     bool isReady() const;
 
+    // What a host does before its first process call: both stereo audio buses and the event input
+    // on, processing set up for the rate and the largest block it announces, the plug-in active and
+    // processing. False when a step fails. The destructor undoes it.
+    bool startProcessing (double sampleRate, int maxBlockSize);
+
     Steinberg::Vst::IComponent& component() const;
     Steinberg::Vst::IAudioProcessor& audioProcessor() const;
     Steinberg::Vst::IEditController& controller() const;
@@ -41,5 +46,5 @@ private:
     Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> processorPointer;
     Steinberg::IPtr<Steinberg::Vst::IEditController> controllerPointer;
     Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> componentConnection, controllerConnection;
-    bool componentInitialised = false, controllerInitialised = false, connected = false;
+    bool componentInitialised = false, controllerInitialised = false, connected = false, active = false;
 };

@@ -107,19 +107,7 @@ class DirectSession
 public:
     DirectSession()
     {
-        if (! plugin.isReady())
-            return;
-
-        auto& component = plugin.component();
-        component.activateBus (Vst::kAudio, Vst::kInput, 0, true);
-        component.activateBus (Vst::kAudio, Vst::kOutput, 0, true);
-        component.activateBus (Vst::kEvent, Vst::kInput, 0, true);
-        Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
-        plugin.audioProcessor().setBusArrangements (&stereo, 1, &stereo, 1);
-        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, 48000.0};
-        plugin.audioProcessor().setupProcessing (setup);
-        ready = component.setActive (true) == kResultOk;
-        plugin.audioProcessor().setProcessing (true);
+        ready = plugin.isReady() && plugin.startProcessing (48000.0, blockSize);
 
         for (size_t ch = 0; ch < 2; ++ch)
         {
@@ -130,15 +118,6 @@ public:
         inputBus.numChannels = outputBus.numChannels = 2;
         inputBus.channelBuffers32 = inputPointers;
         outputBus.channelBuffers32 = outputPointers;
-    }
-
-    ~DirectSession()
-    {
-        if (ready)
-        {
-            plugin.audioProcessor().setProcessing (false);
-            plugin.component().setActive (false);
-        }
     }
 
     // The ID of the parameter that carries a controller of MIDI channel 1.

@@ -330,26 +330,11 @@ void expectNoHeapCall (double sampleRate, int blockSize, Traffic traffic, int bl
     DirectPlugin plugin;
     ASSERT_TRUE (plugin.isReady());
 
-    // As a host does before it activates the plug-in: both audio buses and the event input on.
-    auto& component = plugin.component();
-    ASSERT_EQ (component.activateBus (Vst::kAudio, Vst::kInput, 0, true), kResultTrue);
-    ASSERT_EQ (component.activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultTrue);
-    ASSERT_EQ (component.activateBus (Vst::kEvent, Vst::kInput, 0, true), kResultTrue);
-
-    auto& processor = plugin.audioProcessor();
-    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
-    ASSERT_EQ (processor.setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
-    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, sampleRate};
-    ASSERT_EQ (processor.setupProcessing (setup), kResultOk);
-    ASSERT_EQ (component.setActive (true), kResultOk);
-    processor.setProcessing (true);
+    ASSERT_TRUE (plugin.startProcessing (sampleRate, blockSize));
 
     AudioThreadSession session (plugin, sampleRate, callSize > 0 ? callSize : blockSize, traffic);
     ASSERT_TRUE (session.sees59ParametersAnd5Controllers());
     const auto totals = session.play (blocks);
-
-    processor.setProcessing (false);
-    component.setActive (false);
 
     EXPECT_LE (totals.firstCallAllocations, 1) << "beyond the thread's block of thread-local storage";
     EXPECT_EQ (totals.firstCallReleases, 0);
